@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+using WindowHandle = std::uint32_t;  // 0 is "no window"
+using WParam = std::uintptr_t;
+using LParam = std::intptr_t;
+using LResult = std::intptr_t;
+
+// Messages that the window layer itself delivers. They keep the numbers of the system the program was
+// designed for, so every message of the program lives in one number space.
+inline constexpr std::uint32_t kMsgClose = 0x0010;        // the window manager asks the window to close
+inline constexpr std::uint32_t kMsgKeyDown = 0x0100;      // wParam: key code (kKey* below)
+inline constexpr std::uint32_t kMsgTimer = 0x0113;        // wParam: timer id
+inline constexpr std::uint32_t kMsgMouseMove = 0x0200;    // lParam: MakePoint(x, y) in window coordinates
+inline constexpr std::uint32_t kMsgLButtonDown = 0x0201;
+inline constexpr std::uint32_t kMsgLButtonUp = 0x0202;
+inline constexpr std::uint32_t kMsgLButtonDblClk = 0x0203;
+inline constexpr std::uint32_t kMsgRButtonDown = 0x0204;
+inline constexpr std::uint32_t kMsgRButtonUp = 0x0205;
+inline constexpr std::uint32_t kMsgMouseLeave = 0x02A3;
+
+inline constexpr WParam kKeyEscape = 0x1B;
+inline constexpr WParam kKeyReturn = 0x0D;
+
+constexpr LParam MakePoint(int x, int y)
+{
+    return static_cast<LParam>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+}
+
+constexpr int PointX(LParam l)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint32_t>(l) & 0xFFFF);
+}
+
+constexpr int PointY(LParam l)
+{
+    return static_cast<std::int16_t>((static_cast<std::uint32_t>(l) >> 16) & 0xFFFF);
+}
+
+}  // namespace platform

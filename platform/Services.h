@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/InstanceChannel.h"
+#include "platform/InstanceLock.h"
+#include "platform/MessageLoop.h"
+#include "platform/ModuleLoader.h"
+#include "platform/ProcessControl.h"
+#include "platform/ProfileStore.h"
+#include "platform/Random.h"
+#include "platform/SecretStore.h"
+#include "platform/SpecialFolders.h"
+#include "platform/SystemInfo.h"
+#include "platform/UrlOpener.h"
+
+namespace platform {
+
+// The desktop as the program sees it. A backend (the real one, or the headless fakes) fills it in; the
+// objects live as long as the program runs.
+struct Services {
+    MessageLoop* loop = nullptr;
+    Clock* clock = nullptr;
+    Random* random = nullptr;
+    InstanceLock* instanceLock = nullptr;
+    InstanceLock* partnerLock = nullptr;
+    InstanceChannel* instanceChannel = nullptr;
+    ProcessControl* processes = nullptr;
+    UrlOpener* urlOpener = nullptr;
+    ModuleLoader* modules = nullptr;
+    SpecialFolders* folders = nullptr;
+    ProfileStore* profile = nullptr;
+    SecretStore* secrets = nullptr;
+    OsVersion osVersion;
+    Capabilities capabilities = DesktopCapabilities();
+};
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+#include "platform/SystemInfo.h"
+
+namespace platform {
+
+Capabilities DesktopCapabilities()
+{
+    return Capabilities{};
+}
+
+}  // namespace platform

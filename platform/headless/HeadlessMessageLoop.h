@@ -1,0 +1,128 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/MessageLoop.h"
+#include "platform/headless/VirtualClock.h"
+
+namespace platform {
+
+class HeadlessWindow;
+
+struct MessageBoxRecord {
+    WindowHandle owner = 0;
+    std::string text;
+    std::string caption;
+    MessageBoxButtons buttons = MessageBoxButtons::Ok;
+};
+
+// A message loop without a display, driven by a test on the thread that created it. Time is virtual: timers
+// fire only when the test advances the clock, or when a modal loop has nothing else to do (then it moves the
+// clock to the next timer). Windows paint into image surfaces.
+class HeadlessMessageLoop : public MessageLoop {
+public:
+    using MessageBoxAnswer = std::function<MessageBoxResult(const MessageBoxRecord&)>;
+    using ModalIdleHook = std::function<void(WindowHandle modalWindow)>;
+
+    explicit HeadlessMessageLoop(VirtualClock& clock);
+    ~HeadlessMessageLoop() override;
+
+    std::unique_ptr<Window> CreateWindow(const WindowOptions& options, WindowHandler& handler) override;
+    bool PostMessage(WindowHandle window, std::uint32_t msg, WParam wParam, LParam lParam) override;
+    LResult SendMessage(WindowHandle window, std::uint32_t msg, WParam wParam, LParam lParam) override;
+    void SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) override;
+    void KillTimer(WindowHandle window, std::uint32_t id) override;
+    int RunModal(WindowHandle window) override;
+    void EndModal(WindowHandle window, int code) override;
+    MessageBoxResult ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                                    MessageBoxButtons buttons) override;
+    void SetTerminationHandler(std::function<void()> handler) override;
+    bool IsUiThread() const override;
+    Rect WorkArea() const override { return m_workArea; }
+
+    // Test controls.
+    // Delivers every queued message, including those that handlers queue meanwhile.
+    void RunUntilIdle();
+    // Moves the clock forward, firing due timers in time order with the queued messages in between.
+    void Advance(std::uint32_t ms);
+    // Without an answer, OK boxes answer Ok and Yes/No boxes answer No.
+    void SetMessageBoxAnswer(MessageBoxAnswer answer) { m_messageBoxAnswer = std::move(answer); }
+    const std::vector<MessageBoxRecord>& MessageBoxes() const { return m_messageBoxes; }
+    // Called whenever a modal loop has nothing to deliver, before the clock moves on by itself.
+    void SetModalIdleHook(ModalIdleHook hook) { m_modalIdleHook = std::move(hook); }
+    // Asks the termination handler, as a signal would.
+    void Terminate();
+    void SetWorkArea(const Rect& area) { m_workArea = area; }
+
+    Window* FindWindow(WindowHandle window) const;
+    std::vector<WindowHandle> Windows() const;
+    std::optional<std::uint32_t> TimerPeriod(WindowHandle window, std::uint32_t id) const;
+    int ModalDepth() const { return static_cast<int>(m_modalStack.size()); }
+    // Paints the window as it would show and writes a PNG.
+    bool SavePng(WindowHandle window, const std::string& path);
+    // A left click at a point of the window: button down then button up.
+    void Click(WindowHandle window, int x, int y);
+
+    VirtualClock& Clock() { return m_clock; }
+
+private:
+    friend class HeadlessWindow;
+
+    struct Queued {
+        WindowHandle window;
+        std::uint32_t msg;
+        WParam wParam;
+        LParam lParam;
+        std::promise<LResult>* reply = nullptr;  // a message sent from another thread, waiting for its answer
+    };
+    struct Timer {
+        std::uint32_t periodMs;
+        std::uint64_t dueMs;
+        std::uint64_t order;
+    };
+    struct Modal {
+        WindowHandle window;
+        bool ended = false;
+        int code = 0;
+    };
+    using TimerKey = std::pair<WindowHandle, std::uint32_t>;
+
+    void Unregister(WindowHandle window);
+    LResult Deliver(WindowHandle window, std::uint32_t msg, WParam wParam, LParam lParam);
+    bool DeliverOneQueued();
+    std::optional<TimerKey> NextTimer() const;
+    void FireTimer(const TimerKey& key);
+    bool WaitForPostFromOtherThread();
+
+    VirtualClock& m_clock;
+    std::thread::id m_uiThread;
+    std::map<WindowHandle, HeadlessWindow*> m_windows;
+    WindowHandle m_nextHandle = 1;
+
+    mutable std::mutex m_queueMutex;
+    std::condition_variable m_queueSignal;
+    std::deque<Queued> m_queue;
+    std::vector<WindowHandle> m_knownHandles;  // guarded by m_queueMutex, for PostMessage from other threads
+
+    std::map<TimerKey, Timer> m_timers;
+    std::uint64_t m_timerOrder = 0;
+    std::vector<Modal> m_modalStack;
+    std::map<WindowHandle, int> m_pendingModalEnds;
+
+    std::vector<MessageBoxRecord> m_messageBoxes;
+    MessageBoxAnswer m_messageBoxAnswer;
+    ModalIdleHook m_modalIdleHook;
+    std::function<void()> m_terminationHandler;
+    Rect m_workArea{0, 0, 1280, 1024 - 40};
+};
+
+}  // namespace platform

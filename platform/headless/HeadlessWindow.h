@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Window.h"
+
+namespace platform {
+
+class HeadlessMessageLoop;
+
+// A window of the headless loop: it keeps what the program asks of it, so tests can check geometry,
+// visibility, stacking, opacity and shape, and paints into an image when asked.
+class HeadlessWindow : public Window {
+public:
+    HeadlessWindow(HeadlessMessageLoop& loop, WindowHandle handle, const WindowOptions& options, WindowHandler& handler);
+    ~HeadlessWindow() override;
+    HeadlessWindow(const HeadlessWindow&) = delete;
+    HeadlessWindow& operator=(const HeadlessWindow&) = delete;
+
+    WindowHandle Handle() const override { return m_handle; }
+    WindowHandle Parent() const override { return m_options.parent; }
+    void SetBounds(const Rect& bounds) override { m_options.bounds = bounds; }
+    Rect Bounds() const override { return m_options.bounds; }
+    void Show(bool visible) override { m_visible = visible; }
+    bool IsVisible() const override { return m_visible; }
+    void Raise() override { ++m_raiseCount; }
+    void SetKeepAbove(bool above) override { m_keepAbove = above; }
+    bool IsKeptAbove() const override { return m_keepAbove; }
+    void SetOpacity(double opacity) override;
+    double Opacity() const override { return m_opacity; }
+    void SetShape(const std::vector<Rect>& region) override { m_shape = region; }
+    std::vector<Rect> Shape() const override { return m_shape; }
+    void SetTitle(const std::string& cp949) override { m_options.title = cp949; }
+    std::string Title() const override { return m_options.title; }
+    void Invalidate() override { ++m_invalidateCount; }
+
+    WindowHandler& Handler() { return m_handler; }
+    int RaiseCount() const { return m_raiseCount; }
+    int InvalidateCount() const { return m_invalidateCount; }
+
+private:
+    HeadlessMessageLoop& m_loop;
+    WindowHandle m_handle;
+    WindowOptions m_options;
+    WindowHandler& m_handler;
+    bool m_visible = false;
+    bool m_keepAbove = false;
+    double m_opacity = 1.0;
+    std::vector<Rect> m_shape;
+    int m_raiseCount = 0;
+    int m_invalidateCount = 0;
+};
+
+}  // namespace platform
