@@ -13,6 +13,7 @@ using LResult = std::intptr_t;
 // designed for, so every message of the program lives in one number space.
 inline constexpr std::uint32_t kMsgClose = 0x0010;        // the window manager asks the window to close
 inline constexpr std::uint32_t kMsgKeyDown = 0x0100;      // wParam: key code (kKey* below)
+inline constexpr std::uint32_t kMsgCommand = 0x0111;      // wParam: command number
 inline constexpr std::uint32_t kMsgTimer = 0x0113;        // wParam: timer id
 inline constexpr std::uint32_t kMsgMouseMove = 0x0200;    // lParam: MakePoint(x, y) in window coordinates
 inline constexpr std::uint32_t kMsgLButtonDown = 0x0201;

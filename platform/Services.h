@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/Clock.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
@@ -30,6 +32,9 @@ struct Services {
     SpecialFolders* folders = nullptr;
     ProfileStore* profile = nullptr;
     SecretStore* secrets = nullptr;
+    // Process-wide preparation of the network and of the libraries that need it; false ends start-up.
+    std::function<bool()> initSockets;
+    std::function<bool()> initComponents;
     OsVersion osVersion;
     Capabilities capabilities = DesktopCapabilities();
 };

@@ -1,0 +1,198 @@
+#include "program/Tonlet/CTonletApp.h"
+
+#include "Lib/util/Util.h"
+#include "program/Tonlet/Globals.h"
+#include "program/Tonlet/ServiceAddress.h"
+#include "program/Tonlet/ShowMessage.h"
+#include "program/Tonlet/Texts.h"
+
+namespace {
+
+constexpr int kLockTries = 5;
+constexpr std::uint32_t kLockRetryMs = 500;
+constexpr std::uint32_t kStartDelayMs = 100;
+constexpr std::uint32_t kQuitRequestTimeoutMs = 1000;
+// How long the other instance has to exit by itself, then after a termination request, then after a kill.
+constexpr std::uint32_t kOwnExitGraceMs = 1000;
+constexpr std::uint32_t kTerminateGraceMs = 3000;
+constexpr std::uint32_t kKillGraceMs = 1000;
+constexpr std::uint32_t kLockPollMs = 100;
+
+bool HoldAfterRetries(platform::InstanceLock& lock, platform::Clock& clock)
+{
+    for (int attempt = 1; attempt <= kLockTries; ++attempt) {
+        if (lock.TryAcquire()) {
+            return true;
+        }
+        if (attempt < kLockTries) {
+            clock.SleepMs(kLockRetryMs);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CTonletApp::CTonletApp(platform::Services& services) : m_sys(services), m_descriptorAddress(kBuiltInDescriptorAddress)
+{
+    g_platform = &m_sys;
+    g_theApp = this;
+}
+
+CTonletApp::~CTonletApp()
+{
+    m_sys.instanceChannel->StopListening();
+    if (g_theApp == this) {
+        g_theApp = nullptr;
+    }
+}
+
+void CTonletApp::ConstructStatics()
+{
+    g_instanceExisted = !HoldAfterRetries(*m_sys.instanceLock, *m_sys.clock);
+    g_partnerExisted = !HoldAfterRetries(*m_sys.partnerLock, *m_sys.clock);
+}
+
+CTonletApp::StartupEnd CTonletApp::InitInstance(const std::vector<std::string>& args)
+{
+    m_sys.clock->SleepMs(kStartDelayMs);
+    m_commandWindow = m_sys.loop->CreateWindow(platform::WindowOptions{}, *this);
+    m_sys.loop->SetTerminationHandler([this] { OnAppExit(); });
+
+    if (m_sys.initSockets && !m_sys.initSockets()) {
+        ShowMessage(texts::kSocketInitFailed, platform::MessageBoxButtons::Ok);
+        return StartupEnd::SocketsFailed;
+    }
+    if (m_sys.initComponents && !m_sys.initComponents()) {
+        return StartupEnd::ComponentsFailed;
+    }
+
+    m_sys.partnerLock->Release();
+    if (g_partnerExisted) {
+        ShowMessage(texts::kPartnerRunning, platform::MessageBoxButtons::Ok);
+        return StartupEnd::PartnerRunning;
+    }
+    if (g_instanceExisted) {
+        if (ShowMessage(texts::kAlreadyRunning, platform::MessageBoxButtons::YesNo) != platform::MessageBoxResult::Yes) {
+            return StartupEnd::OtherInstanceKept;
+        }
+        StopRunningInstance();
+    }
+    if (m_sys.instanceLock->IsHeld()) {
+        ListenForOtherInstances();
+    }
+
+    ParseCommandLine(args);
+
+    g_settings.SetStores(m_sys.profile, m_sys.secrets);
+    g_settings.MigrateLegacySections();
+    g_settings.Load(CUserSettings::kGeneral);
+
+    if (g_settings.m_startWithWin == 0 && g_autoStart) {
+        return StartupEnd::AutostartDisabled;
+    }
+
+    g_osMajor = m_sys.osVersion.major;
+    g_osMinor = m_sys.osVersion.minor;
+
+    g_settings.Load(CUserSettings::kSkinLists);
+    g_settings.Load(CUserSettings::kSchedule);
+    g_settings.Save();
+
+    if (!m_exitRequested) {
+        RunMainWindow();
+    }
+    return StartupEnd::MainWindowEnded;
+}
+
+void CTonletApp::RunMainWindow()
+{
+}
+
+int CTonletApp::ExitInstance()
+{
+    m_sys.instanceChannel->StopListening();
+    if (m_sys.profile->GetString("2.0", "InstallingQuickDock", "") == "1") {
+        m_sys.profile->WriteString("2.0", "InstallingQuickDock", "2");
+    }
+    g_settings.Save();
+    g_settings.ReleaseLists();
+    m_commandWindow.reset();
+    m_sys.instanceLock->Release();
+    return 0;
+}
+
+void CTonletApp::ParseCommandLine(const std::vector<std::string>& args)
+{
+    for (const auto& arg : args) {
+        if (util::EqualsNoCase(arg, "autostart")) {
+            g_autoStart = true;
+        } else if (arg.starts_with("http")) {
+            m_descriptorAddress = arg;
+        } else if (arg.starts_with("testad")) {
+            g_testAd = true;
+        }
+    }
+}
+
+// The running instance is asked to exit the way its exit command does, so it saves its settings; only when it
+// does not go in time is it terminated, and only after checking that it really runs this program.
+void CTonletApp::StopRunningInstance()
+{
+    m_sys.instanceChannel->SendRequest(kQuitRequest, kQuitRequestTimeoutMs);
+    if (WaitForInstanceLock(kOwnExitGraceMs)) {
+        return;
+    }
+    const auto holder = m_sys.instanceLock->HolderPid();
+    if (!holder || !m_sys.processes->IsOwnProgram(*holder)) {
+        return;
+    }
+    m_sys.processes->Signal(*holder, platform::ProcessSignal::Terminate);
+    if (WaitForInstanceLock(kTerminateGraceMs)) {
+        return;
+    }
+    if (m_sys.processes->IsOwnProgram(*holder)) {
+        m_sys.processes->Signal(*holder, platform::ProcessSignal::Kill);
+    }
+    WaitForInstanceLock(kKillGraceMs);
+}
+
+bool CTonletApp::WaitForInstanceLock(std::uint32_t ms)
+{
+    for (std::uint32_t waited = 0;; waited += kLockPollMs) {
+        if (m_sys.instanceLock->TryAcquire()) {
+            return true;
+        }
+        if (waited >= ms) {
+            return false;
+        }
+        m_sys.clock->SleepMs(kLockPollMs);
+    }
+}
+
+void CTonletApp::ListenForOtherInstances()
+{
+    platform::MessageLoop* loop = m_sys.loop;
+    const platform::WindowHandle target = m_commandWindow->Handle();
+    m_sys.instanceChannel->Listen([loop, target](const std::string& request) {
+        if (request == kQuitRequest) {
+            loop->PostMessage(target, platform::kMsgCommand, kCmdAppExit, 0);
+        }
+    });
+}
+
+platform::LResult CTonletApp::OnMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam)
+{
+    if (msg == platform::kMsgCommand && wParam == kCmdAppExit) {
+        OnAppExit();
+    }
+    return 0;
+}
+
+void CTonletApp::OnAppExit()
+{
+    m_exitRequested = true;
+    if (m_hwndMain != 0) {
+        m_sys.loop->EndModal(m_hwndMain, 0);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+// The application object: decides whether this instance may run, prepares the process-wide services, runs
+// the main window and tears everything down in a fixed order.
+class CTonletApp : private platform::WindowHandler {
+public:
+    // The exit command of the tray menu; other instances and termination signals ask for it too.
+    static constexpr std::uint32_t kCmdAppExit = 32777;
+    // What another instance sends over the instance channel to make this one exit.
+    static constexpr const char* kQuitRequest = "quit";
+
+    // Where start-up ended.
+    enum class StartupEnd {
+        SocketsFailed,
+        ComponentsFailed,
+        PartnerRunning,
+        OtherInstanceKept,
+        AutostartDisabled,
+        MainWindowEnded,
+    };
+
+    explicit CTonletApp(platform::Services& services);
+    ~CTonletApp() override;
+    CTonletApp(const CTonletApp&) = delete;
+    CTonletApp& operator=(const CTonletApp&) = delete;
+
+    // Takes the instance lock and probes the partner edition's, each up to five times 500 ms apart, so an
+    // instance that is just ending has time to go.
+    void ConstructStatics();
+    StartupEnd InitInstance(const std::vector<std::string>& args);
+    int ExitInstance();
+
+    // The address of the service descriptor page; an "http..." argument replaces the built-in one.
+    const std::string& DescriptorAddress() const { return m_descriptorAddress; }
+
+    platform::WindowHandle m_hwndMain = 0;
+
+protected:
+    // Runs the main window until it ends.
+    virtual void RunMainWindow();
+    void OnAppExit();
+    platform::Services& Sys() { return m_sys; }
+
+private:
+    platform::LResult OnMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) override;
+
+    void ParseCommandLine(const std::vector<std::string>& args);
+    void StopRunningInstance();
+    bool WaitForInstanceLock(std::uint32_t ms);
+    void ListenForOtherInstances();
+
+    platform::Services& m_sys;
+    std::unique_ptr<platform::Window> m_commandWindow;
+    std::string m_descriptorAddress;
+    bool m_exitRequested = false;
+};

@@ -1,0 +1,12 @@
+#include "program/Tonlet/Globals.h"
+
+CUserSettings g_settings;
+bool g_instanceExisted = false;
+bool g_partnerExisted = false;
+bool g_autoStart = false;
+bool g_testAd = false;
+int g_netModuleState = 0;
+int g_osMajor = 0;
+int g_osMinor = 0;
+platform::Services* g_platform = nullptr;
+CTonletApp* g_theApp = nullptr;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "program/Tonlet/CUserSettings.h"
+
+class CTonletApp;
+
+// Program-wide state shared by the windows and services of the program.
+extern CUserSettings g_settings;
+extern bool g_instanceExisted;  // another instance held the instance lock at start
+extern bool g_partnerExisted;   // the partner edition held its lock at start
+extern bool g_autoStart;        // started by the desktop's autostart entry
+extern bool g_testAd;           // advertisement test mode
+extern int g_netModuleState;    // 1 when the network module is loaded
+extern int g_osMajor;
+extern int g_osMinor;
+extern platform::Services* g_platform;  // the desktop; set before start-up
+extern CTonletApp* g_theApp;

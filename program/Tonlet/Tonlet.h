@@ -1,0 +1,11 @@
+#pragma once
+
+// Public header of the main program's parts.
+#include "program/Tonlet/CTonletApp.h"
+#include "program/Tonlet/CUserSettings.h"
+#include "program/Tonlet/Globals.h"
+#include "program/Tonlet/ServiceAddress.h"
+#include "program/Tonlet/SettingsRecordCodec.h"
+#include "program/Tonlet/ShowMessage.h"
+#include "program/Tonlet/Texts.h"
+#include "program/Tonlet/Version.h"

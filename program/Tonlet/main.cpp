@@ -1,0 +1,61 @@
+// The program's entry: builds the desktop services from the real backends and runs the application object.
+#include <cstdio>
+#include <csignal>
+
+#include "platform/gtk/GtkPlatform.h"
+#include "platform/posix/PosixPlatform.h"
+#include "platform/secret/SecretPlatform.h"
+#include "program/Tonlet/Tonlet.h"
+
+namespace {
+
+constexpr const char* kRuntimeFolder = "/obk-velomira";
+constexpr const char* kProfileFile = "/OBK/Velomira/profile.reg";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    auto loop = platform::GtkMessageLoop::Create();
+    if (!loop) {
+        std::fprintf(stderr, "velomira: no X display can be opened (is DISPLAY set?)\n");
+        return 1;
+    }
+    platform::XdgSpecialFolders folders;
+    const std::string runtime = folders.RuntimeDir() + kRuntimeFolder;
+    platform::MakePrivateDir(runtime);
+
+    platform::PosixClock clock;
+    platform::PosixRandom random;
+    platform::FlockInstanceLock instanceLock(runtime + "/instance.lock");
+    platform::FlockInstanceLock partnerLock(runtime + "/partner.lock");
+    platform::UnixInstanceChannel instanceChannel(runtime + "/instance.sock");
+    platform::PosixProcessControl processes;
+    platform::XdgUrlOpener urlOpener;
+    platform::DlModuleLoader modules;
+    platform::FileProfileStore profile(folders.ConfigDir() + kProfileFile);
+    platform::LibsecretStore secrets;
+
+    platform::Services services;
+    services.loop = loop.get();
+    services.clock = &clock;
+    services.random = &random;
+    services.instanceLock = &instanceLock;
+    services.partnerLock = &partnerLock;
+    services.instanceChannel = &instanceChannel;
+    services.processes = &processes;
+    services.urlOpener = &urlOpener;
+    services.modules = &modules;
+    services.folders = &folders;
+    services.profile = &profile;
+    services.secrets = &secrets;
+    services.osVersion = platform::ReadOsVersion();
+    // A write to a peer that went away must fail with an error, not end the process.
+    services.initSockets = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; };
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CTonletApp app(services);
+    app.ConstructStatics();
+    app.InitInstance(args);
+    return app.ExitInstance();
+}

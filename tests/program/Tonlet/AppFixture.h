@@ -1,0 +1,27 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/HeadlessPlatform.h"
+#include "program/Tonlet/Tonlet.h"
+
+// Fresh program-wide state for each test of the application object.
+class AppFixture : public ::testing::Test {
+protected:
+    AppFixture() { ResetGlobals(); }
+    ~AppFixture() override { ResetGlobals(); }
+
+    static void ResetGlobals()
+    {
+        g_settings = CUserSettings();
+        g_instanceExisted = false;
+        g_partnerExisted = false;
+        g_autoStart = false;
+        g_testAd = false;
+        g_netModuleState = 0;
+        g_osMajor = 0;
+        g_osMinor = 0;
+    }
+
+    platform::HeadlessPlatform platform;
+};
