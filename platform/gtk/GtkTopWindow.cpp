@@ -1,0 +1,242 @@
+#include "platform/gtk/GtkTopWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "Lib/util/Cp949.h"
+#include "platform/gtk/GtkLoopCore.h"
+
+namespace platform {
+
+namespace {
+
+LParam PointOf(double x, double y)
+{
+    return MakePoint(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+}
+
+// The program knows only the left and right buttons.
+std::uint32_t ButtonMessage(guint button, std::uint32_t left, std::uint32_t right)
+{
+    if (button == GDK_BUTTON_PRIMARY)
+        return left;
+    if (button == GDK_BUTTON_SECONDARY)
+        return right;
+    return 0;
+}
+
+// GDK reports a double click as a second press followed by a synthesized double press, queued right behind
+// it. The program expects the double click in place of that second press, as its original system sent it.
+bool FollowedByDoubleClick(const GdkEventButton* press)
+{
+    const std::unique_ptr<GdkEvent, decltype(&gdk_event_free)> next(gdk_event_peek(), &gdk_event_free);
+    return next && next->type == GDK_2BUTTON_PRESS && next->button.button == press->button &&
+           next->button.window == press->window;
+}
+
+}  // namespace
+
+GtkTopWindow::GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, WindowHandler& handler)
+    : core_(core),
+      handler_(handler),
+      window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      area_(gtk_drawing_area_new()),
+      parent_(options.parent),
+      title_(options.title)
+{
+    GtkWindow* native = Native();
+    gtk_window_set_decorated(native, options.decorated);
+    gtk_window_set_skip_taskbar_hint(native, !options.showInTaskbar);
+    gtk_window_set_skip_pager_hint(native, !options.showInTaskbar);
+    gtk_window_set_title(native, util::Cp949::ToUtf8Lossy(title_).c_str());
+    if (const GtkTopWindow* parent = core_.Find(parent_); parent != nullptr)
+        gtk_window_set_transient_for(native, parent->Native());
+
+    gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                     GDK_LEAVE_NOTIFY_MASK);
+    gtk_container_add(GTK_CONTAINER(native), area_);
+    gtk_widget_show(area_);
+
+    g_signal_connect(area_, "draw", G_CALLBACK(&GtkTopWindow::OnDraw), this);
+    g_signal_connect(area_, "button-press-event", G_CALLBACK(&GtkTopWindow::OnButtonPress), this);
+    g_signal_connect(area_, "button-release-event", G_CALLBACK(&GtkTopWindow::OnButtonRelease), this);
+    g_signal_connect(area_, "motion-notify-event", G_CALLBACK(&GtkTopWindow::OnMotion), this);
+    g_signal_connect(area_, "leave-notify-event", G_CALLBACK(&GtkTopWindow::OnLeave), this);
+    g_signal_connect(native, "key-press-event", G_CALLBACK(&GtkTopWindow::OnKeyPress), this);
+    g_signal_connect(native, "delete-event", G_CALLBACK(&GtkTopWindow::OnDelete), this);
+    g_signal_connect(native, "configure-event", G_CALLBACK(&GtkTopWindow::OnConfigure), this);
+
+    SetBounds(options.bounds);
+    handle_ = core_.Register(*this);
+}
+
+GtkTopWindow::~GtkTopWindow()
+{
+    core_.Unregister(handle_);
+    // Destroying the widget still emits events (leave, configure); none may reach this object any more.
+    g_signal_handlers_disconnect_by_data(area_, this);
+    g_signal_handlers_disconnect_by_data(window_.Get(), this);
+}
+
+void GtkTopWindow::SetBounds(const Rect& bounds)
+{
+    bounds_ = bounds;
+    GtkWindow* native = Native();
+    gtk_window_move(native, bounds.x, bounds.y);
+    if (bounds.width > 0 && bounds.height > 0) {
+        // The drawing area asks for exactly the size, so the window is neither larger nor smaller.
+        gtk_widget_set_size_request(area_, bounds.width, bounds.height);
+        gtk_window_set_default_size(native, bounds.width, bounds.height);
+        gtk_window_resize(native, bounds.width, bounds.height);
+    }
+}
+
+void GtkTopWindow::Show(bool visible)
+{
+    if (visible)
+        gtk_widget_show(window_.Get());
+    else
+        gtk_widget_hide(window_.Get());
+}
+
+bool GtkTopWindow::IsVisible() const
+{
+    return gtk_widget_get_visible(window_.Get());
+}
+
+void GtkTopWindow::Raise()
+{
+    // gtk_window_present would also show a hidden window; raising must not.
+    if (IsVisible())
+        gtk_window_present(Native());
+}
+
+void GtkTopWindow::SetKeepAbove(bool above)
+{
+    keptAbove_ = above;
+    gtk_window_set_keep_above(Native(), above);
+}
+
+void GtkTopWindow::SetOpacity(double opacity)
+{
+    opacity_ = std::clamp(opacity, 0.0, 1.0);
+    gtk_widget_set_opacity(window_.Get(), opacity_);
+}
+
+void GtkTopWindow::SetShape(const std::vector<Rect>& region)
+{
+    shape_ = region;
+    if (region.empty()) {
+        gtk_widget_shape_combine_region(window_.Get(), nullptr);
+        return;
+    }
+    const std::unique_ptr<cairo_region_t, decltype(&cairo_region_destroy)> shape(cairo_region_create(),
+                                                                           &cairo_region_destroy);
+    for (const Rect& rect : region) {
+        const cairo_rectangle_int_t part{rect.x, rect.y, rect.width, rect.height};
+        cairo_region_union_rectangle(shape.get(), &part);
+    }
+    gtk_widget_shape_combine_region(window_.Get(), shape.get());
+}
+
+void GtkTopWindow::SetTitle(const std::string& cp949)
+{
+    title_ = cp949;
+    gtk_window_set_title(Native(), util::Cp949::ToUtf8Lossy(cp949).c_str());
+}
+
+void GtkTopWindow::Invalidate()
+{
+    gtk_widget_queue_draw(area_);
+}
+
+bool GtkTopWindow::SavePng(const std::string& path) const
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(window_.Get());
+    if (gdkWindow == nullptr || !gtk_widget_get_mapped(window_.Get()))
+        return false;
+    const std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> pixels(
+        gdk_pixbuf_get_from_window(gdkWindow, 0, 0, gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow)),
+        &g_object_unref);
+    if (!pixels)
+        return false;
+    GError* failure = nullptr;
+    const bool saved = gdk_pixbuf_save(pixels.get(), path.c_str(), "png", &failure, nullptr);
+    const std::unique_ptr<GError, decltype(&g_error_free)> error(failure, &g_error_free);
+    return saved;
+}
+
+gboolean GtkTopWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self)
+{
+    auto& window = *static_cast<GtkTopWindow*>(self);
+    ++window.paintCount_;
+    window.handler_.OnPaint(cr);
+    return TRUE;
+}
+
+gboolean GtkTopWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self)
+{
+    const auto& window = *static_cast<const GtkTopWindow*>(self);
+    std::uint32_t msg = 0;
+    if (event->type == GDK_BUTTON_PRESS && !FollowedByDoubleClick(event))
+        msg = ButtonMessage(event->button, kMsgLButtonDown, kMsgRButtonDown);
+    else if (event->type == GDK_2BUTTON_PRESS)
+        msg = ButtonMessage(event->button, kMsgLButtonDblClk, kMsgRButtonDown);
+    if (msg != 0)
+        window.core_.Deliver(window.handle_, msg, 0, PointOf(event->x, event->y));
+    return TRUE;
+}
+
+gboolean GtkTopWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self)
+{
+    const auto& window = *static_cast<const GtkTopWindow*>(self);
+    const std::uint32_t msg = ButtonMessage(event->button, kMsgLButtonUp, kMsgRButtonUp);
+    if (msg != 0)
+        window.core_.Deliver(window.handle_, msg, 0, PointOf(event->x, event->y));
+    return TRUE;
+}
+
+gboolean GtkTopWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self)
+{
+    const auto& window = *static_cast<const GtkTopWindow*>(self);
+    window.core_.Deliver(window.handle_, kMsgMouseMove, 0, PointOf(event->x, event->y));
+    return TRUE;
+}
+
+gboolean GtkTopWindow::OnLeave(GtkWidget*, GdkEventCrossing*, gpointer self)
+{
+    const auto& window = *static_cast<const GtkTopWindow*>(self);
+    window.core_.Deliver(window.handle_, kMsgMouseLeave, 0, 0);
+    return FALSE;
+}
+
+gboolean GtkTopWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self)
+{
+    const auto& window = *static_cast<const GtkTopWindow*>(self);
+    WParam key = event->keyval;
+    if (event->keyval == GDK_KEY_Escape)
+        key = kKeyEscape;
+    else if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
+             event->keyval == GDK_KEY_ISO_Enter)
+        key = kKeyReturn;
+    window.core_.Deliver(window.handle_, kMsgKeyDown, key, 0);
+    return TRUE;
+}
+
+gboolean GtkTopWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self)
+{
+    const auto& window = *static_cast<const GtkTopWindow*>(self);
+    window.core_.Deliver(window.handle_, kMsgClose, 0, 0);
+    // The owner of the Window object decides whether the window goes away.
+    return TRUE;
+}
+
+gboolean GtkTopWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self)
+{
+    auto& window = *static_cast<GtkTopWindow*>(self);
+    window.bounds_ = {event->x, event->y, event->width, event->height};
+    return FALSE;
+}
+
+}  // namespace platform

@@ -1,0 +1,4 @@
+#pragma once
+
+// Public header of the desktop keyring backend.
+#include "platform/secret/LibsecretStore.h"
