@@ -14,7 +14,8 @@ enum class MessageBoxButtons { Ok, YesNo };
 enum class MessageBoxResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // The user-interface thread's message loop: windows, queued and direct messages, per-window timers and
-// nested modal loops. Every call except PostMessage belongs on the user-interface thread.
+// nested modal loops. Every call except PostMessage and SendMessage belongs on the user-interface thread.
+// The loop outlives its windows.
 class MessageLoop {
 public:
     virtual ~MessageLoop() = default;

@@ -17,6 +17,7 @@ public:
     virtual bool IsAlive(int pid) const = 0;
     virtual bool Signal(int pid, ProcessSignal signal) = 0;
     // Starts a program by absolute path with the arguments given (no shell); the pid, or empty on failure.
+    // The backend reaps the child, so callers never wait for it.
     virtual std::optional<int> Spawn(const std::string& path, const std::vector<std::string>& args) = 0;
 };
 

@@ -22,8 +22,15 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::XdgSpecialFolders folders;
+    if (folders.RuntimeDir().empty()) {
+        std::fprintf(stderr, "velomira: no private runtime folder (set XDG_RUNTIME_DIR)\n");
+        return 1;
+    }
     const std::string runtime = folders.RuntimeDir() + kRuntimeFolder;
-    platform::MakePrivateDir(runtime);
+    if (!platform::MakePrivateDir(runtime)) {
+        std::fprintf(stderr, "velomira: cannot make the private folder %s\n", runtime.c_str());
+        return 1;
+    }
 
     platform::PosixClock clock;
     platform::PosixRandom random;
