@@ -1,0 +1,117 @@
+// Two real processes with the real lock, channel and profile file: a second start answered "Yes" makes the
+// first one exit through its own exit path, so what it changed is saved before the second one reads it.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/posix/PosixPlatform.h"
+#include "tests/program/Tonlet/AppFixture.h"
+
+namespace {
+
+// The real desktop services rooted in one scratch folder, with a headless loop and keyring.
+struct RealServices {
+    explicit RealServices(const std::string& root)
+        : instanceLock(root + "/instance.lock"),
+          partnerLock(root + "/partner.lock"),
+          channel(root + "/instance.sock"),
+          profile(root + "/config/profile.reg")
+    {
+        services.loop = &loop;
+        services.clock = &clock;
+        services.random = &random;
+        services.instanceLock = &instanceLock;
+        services.partnerLock = &partnerLock;
+        services.instanceChannel = &channel;
+        services.processes = &processes;
+        services.profile = &profile;
+        services.secrets = &secrets;
+    }
+
+    platform::VirtualClock virtualClock;
+    platform::HeadlessMessageLoop loop{virtualClock};
+    platform::PosixClock clock;
+    platform::PosixRandom random;
+    platform::FlockInstanceLock instanceLock;
+    platform::FlockInstanceLock partnerLock;
+    platform::UnixInstanceChannel channel;
+    platform::PosixProcessControl processes;
+    platform::FileProfileStore profile;
+    platform::FakeSecretStore secrets;
+    platform::Services services;
+};
+
+// The first instance: changes a setting while "running", tells the test it runs, and waits to be asked to go.
+class FirstInstance : public CTonletApp {
+public:
+    FirstInstance(platform::Services& services, int readyFd) : CTonletApp(services), m_readyFd(readyFd) {}
+
+protected:
+    void RunMainWindow() override
+    {
+        struct Silent : platform::WindowHandler {
+            platform::LResult OnMessage(std::uint32_t, platform::WParam, platform::LParam) override { return 0; }
+        } handler;
+        auto window = Sys().loop->CreateWindow({}, handler);
+        m_hwndMain = window->Handle();
+        g_settings.m_volume = 77;
+        (void)!write(m_readyFd, "r", 1);
+        Sys().loop->RunModal(m_hwndMain);
+        m_hwndMain = 0;
+    }
+
+private:
+    int m_readyFd;
+};
+
+class SecondInstanceTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/velomira-instances-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
+
+    std::string m_root;
+};
+
+TEST_F(SecondInstanceTest, YesMakesTheFirstInstanceSaveAndExitBeforeTheSecondReadsTheProfile)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        close(ready[0]);
+        RealServices real(m_root);
+        FirstInstance app(real.services, ready[1]);
+        app.ConstructStatics();
+        app.InitInstance({});
+        _exit(app.ExitInstance());
+    }
+    close(ready[1]);
+    pollfd waitReady{ready[0], POLLIN, 0};
+    ASSERT_EQ(poll(&waitReady, 1, 20000), 1) << "the first instance did not start";
+    close(ready[0]);
+
+    RealServices real(m_root);
+    real.loop.SetMessageBoxAnswer([](const auto&) { return platform::MessageBoxResult::Yes; });
+    CTonletApp second(real.services);
+    second.ConstructStatics();
+    EXPECT_TRUE(g_instanceExisted);
+    EXPECT_EQ(second.InitInstance({}), CTonletApp::StartupEnd::MainWindowEnded);
+
+    EXPECT_TRUE(real.instanceLock.IsHeld());
+    EXPECT_EQ(g_settings.m_volume, 77) << "the first instance saved before the second loaded";
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first instance exited by itself";
+    EXPECT_EQ(second.ExitInstance(), 0);
+}
+
+}  // namespace
