@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/Clock.h"
+#include "platform/HttpSession.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageLoop.h"
@@ -21,6 +22,7 @@ namespace platform {
 // objects live as long as the program runs.
 struct Services {
     MessageLoop* loop = nullptr;
+    HttpClient* http = nullptr;
     Clock* clock = nullptr;
     Random* random = nullptr;
     InstanceLock* instanceLock = nullptr;
@@ -37,6 +39,8 @@ struct Services {
     std::function<bool()> initComponents;
     OsVersion osVersion;
     Capabilities capabilities = DesktopCapabilities();
+    // The certificate authorities the program trusts for the service, when not the system's (a file path).
+    std::string trustedCaFile;
 };
 
 }  // namespace platform

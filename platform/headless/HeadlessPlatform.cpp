@@ -5,6 +5,7 @@ namespace platform {
 HeadlessPlatform::HeadlessPlatform(std::string rootFolder) : folders(std::move(rootFolder))
 {
     m_services.loop = &loop;
+    m_services.http = &http;
     m_services.clock = &clock;
     m_services.random = &random;
     m_services.instanceLock = &instanceLock;

@@ -3,6 +3,7 @@
 // Public header of the headless backend: deterministic fakes of every desktop service, for tests and for
 // runs without a display.
 #include "platform/Platform.h"
+#include "platform/headless/FakeHttpClient.h"
 #include "platform/headless/FakeInstanceChannel.h"
 #include "platform/headless/FakeInstanceLock.h"
 #include "platform/headless/FakeModuleLoader.h"
@@ -29,6 +30,7 @@ public:
 
     VirtualClock clock;
     HeadlessMessageLoop loop{clock};
+    FakeHttpClient http;
     SequenceRandom random;
     FakeInstanceLock instanceLock{kOwnPid};
     FakeInstanceLock partnerLock{kOwnPid};

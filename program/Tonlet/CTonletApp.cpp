@@ -1,7 +1,11 @@
 #include "program/Tonlet/CTonletApp.h"
 
 #include "Lib/util/Util.h"
+#include "program/Tonlet/AnswerText.h"
+#include "program/Tonlet/FormEncode.h"
 #include "program/Tonlet/Globals.h"
+#include "program/Tonlet/HttpFetch.h"
+#include "program/Tonlet/Version.h"
 #include "program/Tonlet/ServiceAddress.h"
 #include "program/Tonlet/ShowMessage.h"
 #include "program/Tonlet/Texts.h"
@@ -82,6 +86,12 @@ CTonletApp::StartupEnd CTonletApp::InitInstance(const std::vector<std::string>& 
         ListenForOtherInstances();
     }
 
+    if (m_sys.http != nullptr) {
+        platform::HttpSessionOptions options;
+        options.agent = "Tonlet";
+        options.caFile = m_sys.trustedCaFile;
+        m_session = m_sys.http->CreateSession(options);
+    }
     ParseCommandLine(args);
 
     g_settings.SetStores(m_sys.profile, m_sys.secrets);
@@ -92,8 +102,8 @@ CTonletApp::StartupEnd CTonletApp::InitInstance(const std::vector<std::string>& 
         return StartupEnd::AutostartDisabled;
     }
 
-    g_osMajor = m_sys.osVersion.major;
-    g_osMinor = m_sys.osVersion.minor;
+    g_descriptor.Fetch(m_session.get(), m_descriptorAddress);
+    SendVersionReport();
 
     g_settings.Load(CUserSettings::kSkinLists);
     g_settings.Load(CUserSettings::kSchedule);
@@ -116,10 +126,28 @@ int CTonletApp::ExitInstance()
         m_sys.profile->WriteString("2.0", "InstallingQuickDock", "2");
     }
     g_settings.Save();
+    m_session.reset();
     g_settings.ReleaseLists();
     m_commandWindow.reset();
     m_sys.instanceLock->Release();
     return 0;
+}
+
+// Tells the service once which version replaced which, the first time a newer program runs.
+void CTonletApp::SendVersionReport()
+{
+    g_osMajor = m_sys.osVersion.major;
+    g_osMinor = m_sys.osVersion.minor;
+    const std::string& address = g_descriptor.Get("verreporturl");
+    if (CompareVersions(kProgramVersion, g_settings.m_storedVersion) <= 0 || address.empty()) {
+        return;
+    }
+    const std::string osVersion =
+        m_sys.osVersion.known ? std::to_string(g_osMajor) + "." + std::to_string(g_osMinor) : std::string("0.0");
+    const std::string url = address + "?gover=" + FormEncode(kProgramVersion) + "&osver=" + FormEncode(osVersion) +
+                            "&prever=" + FormEncode(g_settings.m_storedVersion);
+    std::string answer;
+    HttpFetch(m_session.get(), url.c_str(), answer, nullptr, true, nullptr);
 }
 
 void CTonletApp::ParseCommandLine(const std::vector<std::string>& args)

@@ -40,6 +40,9 @@ public:
     // The address of the service descriptor page; an "http..." argument replaces the built-in one.
     const std::string& DescriptorAddress() const { return m_descriptorAddress; }
 
+    // The shared HTTP session of every service request; null before start-up made it and after exit.
+    platform::HttpSession* Session() const { return m_session.get(); }
+
     platform::WindowHandle m_hwndMain = 0;
 
 protected:
@@ -55,9 +58,11 @@ private:
     void StopRunningInstance();
     bool WaitForInstanceLock(std::uint32_t ms);
     void ListenForOtherInstances();
+    void SendVersionReport();
 
     platform::Services& m_sys;
     std::unique_ptr<platform::Window> m_commandWindow;
+    std::unique_ptr<platform::HttpSession> m_session;
     std::string m_descriptorAddress;
     bool m_exitRequested = false;
 };

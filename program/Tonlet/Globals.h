@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "program/Tonlet/CUserSettings.h"
+#include "program/Tonlet/ServiceDescriptor.h"
 
 class CTonletApp;
 
@@ -14,5 +15,10 @@ extern bool g_testAd;           // advertisement test mode
 extern int g_netModuleState;    // 1 when the network module is loaded
 extern int g_osMajor;
 extern int g_osMinor;
+extern ServiceDescriptor g_descriptor;
+extern std::string g_userId;      // the logged-in listener
+extern std::string g_sessionKey;  // the "otpkey" of every request that names the listener
+extern bool g_loggedIn;
+extern bool g_agreementGiven;
 extern platform::Services* g_platform;  // the desktop; set before start-up
 extern CTonletApp* g_theApp;

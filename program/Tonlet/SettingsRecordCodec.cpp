@@ -1,6 +1,6 @@
 #include "program/Tonlet/SettingsRecordCodec.h"
 
-#include <cstdlib>
+#include "Lib/util/Util.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ InfoRecord SettingsRecordCodec::ReadRecord(const std::string& value, bool librar
     const auto field = [&fields](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
     InfoRecord record{field(0), field(1), field(2), field(3), field(4)};
     if (libraryForm) {
-        record.extra = std::atoi(field(5).c_str());
+        record.extra = util::ParseLeadingInt(field(5));
     }
     return record;
 }

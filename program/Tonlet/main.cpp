@@ -1,7 +1,9 @@
 // The program's entry: builds the desktop services from the real backends and runs the application object.
 #include <cstdio>
 #include <csignal>
+#include <cstdlib>
 
+#include "platform/curl/CurlPlatform.h"
 #include "platform/gtk/GtkPlatform.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/secret/SecretPlatform.h"
@@ -42,9 +44,11 @@ int main(int argc, char** argv)
     platform::DlModuleLoader modules;
     platform::FileProfileStore profile(folders.ConfigDir() + kProfileFile);
     platform::LibsecretStore secrets;
+    const auto http = platform::CurlHttpClient::Create();
 
     platform::Services services;
     services.loop = loop.get();
+    services.http = http.get();
     services.clock = &clock;
     services.random = &random;
     services.instanceLock = &instanceLock;
@@ -57,8 +61,13 @@ int main(int argc, char** argv)
     services.profile = &profile;
     services.secrets = &secrets;
     services.osVersion = platform::ReadOsVersion();
+    // The service's own certificate authority, when it is not one the system trusts (the stand-in's).
+    if (const char* ca = std::getenv("VELOMIRA_CA_FILE")) {
+        services.trustedCaFile = ca;
+    }
     // A write to a peer that went away must fail with an error, not end the process.
     services.initSockets = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; };
+    services.initComponents = [&http] { return http != nullptr; };
 
     std::vector<std::string> args(argv + 1, argv + argc);
     CTonletApp app(services);

@@ -14,6 +14,11 @@ protected:
     static void ResetGlobals()
     {
         g_settings = CUserSettings();
+        g_descriptor = ServiceDescriptor();
+        g_userId.clear();
+        g_sessionKey.clear();
+        g_loggedIn = false;
+        g_agreementGiven = false;
         g_instanceExisted = false;
         g_partnerExisted = false;
         g_autoStart = false;

@@ -1,0 +1,31 @@
+#include "Lib/util/Numbers.h"
+
+#include <climits>
+
+namespace util {
+
+int ParseLeadingInt(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) {
+            value = static_cast<long long>(INT_MAX) + 1;
+        }
+    }
+    if (negative) {
+        return static_cast<int>(-value < INT_MIN ? INT_MIN : -value);
+    }
+    return static_cast<int>(value > INT_MAX ? INT_MAX : value);
+}
+
+}  // namespace util
