@@ -12,6 +12,8 @@
 
 #include "platform/curl/CurlPlatform.h"
 #include "program/Tonlet/Tonlet.h"
+#include "service/Service.h"
+#include "tests/service/TempDir.h"
 
 namespace {
 
@@ -200,6 +202,39 @@ TEST_F(HttpFetchTest, RefusedAndSilentServersEndWithinTheTimeLimits)
     EXPECT_EQ(Fetch(silentUrl).result, 2);
     close(silent);
     EXPECT_EQ(Fetch(silentUrl).result, 2) << "nobody listens any more";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HttpFetchTls, TrustsTheServiceOnlyThroughItsNamedAuthority)
+{
+    obk::test::TempDir folder;
+    obk::ServiceConfig config;
+    config.dataDir = folder.Path();
+    config.httpPort = 0;
+    config.httpsPort = 0;
+    obk::ObkService service;
+    ASSERT_TRUE(service.Start(config)) << service.Error();
+
+    const auto client = platform::CurlHttpClient::Create();
+    platform::HttpSessionOptions options;
+    options.agent = "Tonlet";
+    options.caFile = service.CaPath();
+    const auto trusting = client->CreateSession(options);
+    std::string answer;
+    EXPECT_EQ(HttpFetch(trusting.get(), service.DescriptorAddress().c_str(), answer, nullptr, true, nullptr), 0);
+    EXPECT_NE(answer.find("tonlet.loginurl=https://127.0.0.1:"), std::string::npos);
+    answer.clear();
+    EXPECT_EQ(HttpFetch(trusting.get(), service.HttpDescriptorAddress().c_str(), answer, nullptr, true, nullptr), 0)
+        << "an http request after an https one on the same session";
+
+    options.caFile.clear();
+    const auto systemTrust = client->CreateSession(options);
+    answer.clear();
+    EXPECT_EQ(HttpFetch(systemTrust.get(), service.DescriptorAddress().c_str(), answer, nullptr, true, nullptr), 2);
+    EXPECT_TRUE(answer.empty());
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+#include "service/ObkService.h"
+
+#include <csignal>
+#include <iostream>
+
+#include <httplib.h>
+
+#include "service/DescriptorPage.h"
+#include "service/ListeningServer.h"
+#include "service/RouteTable.h"
+#include "service/ServerClock.h"
+#include "service/ServerTimePage.h"
+#include "service/ServiceAddresses.h"
+#include "service/TabMenuPage.h"
+#include "service/UpdateCatalog.h"
+#include "service/VersionReportPages.h"
+
+namespace obk {
+
+namespace {
+
+bool IsListenPort(int port)
+{
+    return port >= 0 && port <= 65535;
+}
+
+// The version goes into a descriptor line as it is.
+bool IsVersionText(const std::string& version)
+{
+    if (version.empty() || version.size() > 31) {
+        return false;
+    }
+    for (const char c : version) {
+        if (c <= ' ' || c > '~') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ObkService::ObkService() = default;
+
+ObkService::~ObkService()
+{
+    Stop();
+}
+
+bool ObkService::Start(const ServiceConfig& config)
+{
+    Stop();
+    m_error.clear();
+    if (!ServiceAddresses::IsLoopbackHost(config.host)) {
+        return Fail("the host must be an IPv4 loopback address such as 127.0.0.1, not \"" + config.host +
+                    "\": the stand-in serves this machine only");
+    }
+    if (!IsListenPort(config.httpPort) || !IsListenPort(config.httpsPort) || config.chatPort < 1 ||
+        config.chatPort > 65535) {
+        return Fail("a port is out of range");
+    }
+    if (!IsVersionText(config.offerVersion)) {
+        return Fail("the offered version must be a short text without spaces, such as 2.056");
+    }
+    if (!config.serverTime.empty() && !ServerClock::IsStamp(config.serverTime)) {
+        return Fail("the server time must be a valid YYYYMMDDhhmmss, not \"" + config.serverTime + "\"");
+    }
+    if (!m_folder.Prepare(config.dataDir)) {
+        return Fail("cannot create or use the data folder \"" + config.dataDir + "\"");
+    }
+    if (!m_tls.Prepare(m_folder, config.host)) {
+        return Fail(m_tls.Error());
+    }
+    if (m_tls.MadeNewAuthority()) {
+        std::cerr << "obk-service: made a new certificate authority " << m_tls.AuthorityPath()
+                  << "; clients must be told to trust it\n";
+    }
+    if (!m_store.Open(StorePath())) {
+        return Fail(m_store.Error());
+    }
+    if (!m_log.Open(RequestLogPath())) {
+        return Fail("cannot open the request log " + RequestLogPath());
+    }
+
+    auto tlsServer = std::make_unique<httplib::SSLServer>(m_tls.ServerPath().c_str(), m_tls.ServerKeyPath().c_str());
+    if (!tlsServer->is_valid()) {
+        return Fail("cannot load the server certificate " + m_tls.ServerPath());
+    }
+    // A client that closes its connection early must cost an answer, not the process; TLS writes would
+    // otherwise raise SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    m_http = std::make_unique<ListeningServer>(std::make_unique<httplib::Server>());
+    m_https = std::make_unique<ListeningServer>(std::move(tlsServer));
+    const int httpPort = m_http->Bind(config.host, config.httpPort);
+    if (httpPort < 0) {
+        return Fail("cannot listen for http on " + config.host + ":" + std::to_string(config.httpPort));
+    }
+    const int httpsPort = m_https->Bind(config.host, config.httpsPort);
+    if (httpsPort < 0) {
+        return Fail("cannot listen for https on " + config.host + ":" + std::to_string(config.httpsPort));
+    }
+    m_addresses = std::make_unique<ServiceAddresses>(config.host, httpPort, httpsPort, config.chatPort);
+
+    RouteTable routes;
+    DescriptorPage(*m_addresses, config.offerVersion).AddRoutes(routes);
+    VersionReportPages(m_store).AddRoutes(routes);
+    UpdateCatalog(*m_addresses).AddRoutes(routes);
+    TabMenuPage(*m_addresses).AddRoutes(routes);
+    ServerTimePage(ServerClock(config.serverTime)).AddRoutes(routes);
+    routes.MountOn(m_http->Server(), m_log);
+    routes.MountOn(m_https->Server(), m_log);
+
+    m_http->Run();
+    m_https->Run();
+    return true;
+}
+
+void ObkService::Stop()
+{
+    // The servers go first: their request threads use the store and the log.
+    m_https.reset();
+    m_http.reset();
+    m_addresses.reset();
+    m_log.Close();
+    m_store.Close();
+}
+
+int ObkService::HttpPort() const
+{
+    return m_addresses ? m_addresses->HttpPort() : -1;
+}
+
+int ObkService::HttpsPort() const
+{
+    return m_addresses ? m_addresses->HttpsPort() : -1;
+}
+
+std::string ObkService::StorePath() const
+{
+    return m_folder.File(Store::kFileName);
+}
+
+std::string ObkService::RequestLogPath() const
+{
+    return m_folder.File(RequestLog::kFileName);
+}
+
+std::string ObkService::DescriptorAddress() const
+{
+    return m_addresses ? m_addresses->Https(DescriptorPage::kPath) : std::string();
+}
+
+std::string ObkService::HttpDescriptorAddress() const
+{
+    return m_addresses ? m_addresses->Http(DescriptorPage::kPath) : std::string();
+}
+
+bool ObkService::Fail(std::string error)
+{
+    Stop();
+    m_error = std::move(error);
+    return false;
+}
+
+}  // namespace obk

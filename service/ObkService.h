@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "service/DataFolder.h"
+#include "service/RequestLog.h"
+#include "service/ServiceConfig.h"
+#include "service/Store.h"
+#include "service/TlsCredentials.h"
+
+namespace obk {
+
+class ListeningServer;
+class ServiceAddresses;
+
+// The stand-in of the broadcaster's web service: one route table served over http and over https on the
+// loopback host, with its certificates, store and request log in the data folder. Start and Stop are called
+// from one thread; requests are answered on the servers' own threads in between.
+class ObkService {
+public:
+    ObkService();
+    ~ObkService();
+    ObkService(const ObkService&) = delete;
+    ObkService& operator=(const ObkService&) = delete;
+
+    // True once both servers listen; false with Error() set, and nothing left running, otherwise.
+    bool Start(const ServiceConfig& config);
+    void Stop();
+
+    int HttpPort() const;
+    int HttpsPort() const;
+    // Absolute paths into the data folder.
+    const std::string& CaPath() const { return m_tls.AuthorityPath(); }
+    std::string StorePath() const;
+    std::string RequestLogPath() const;
+    // Where a client starts: the descriptor over https (trusting CaPath) and over http.
+    std::string DescriptorAddress() const;
+    std::string HttpDescriptorAddress() const;
+
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool Fail(std::string error);
+
+    DataFolder m_folder;
+    TlsCredentials m_tls;
+    Store m_store;
+    RequestLog m_log;
+    std::unique_ptr<ListeningServer> m_http;
+    std::unique_ptr<ListeningServer> m_https;
+    std::unique_ptr<ServiceAddresses> m_addresses;
+    std::string m_error;
+};
+
+}  // namespace obk

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace obk {
+
+class AnswerText;
+class RequestLog;
+
+// The service's routes, collected once and registered on both the http and the https server, so the two
+// always answer alike. Each part of the service adds its own pages here.
+class RouteTable {
+public:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    // Paths match exactly, never as patterns.
+    void Get(std::string_view path, Handler handler);
+    // A page whose answer is the same for every request.
+    void GetFixed(std::string_view path, const AnswerText& answer);
+
+    // Every request is logged before it is answered, so a test that has its answer finds its log line; a
+    // request that no route takes is answered 404.
+    void MountOn(httplib::Server& server, RequestLog& log) const;
+
+private:
+    struct Route {
+        std::string path;
+        Handler handler;
+    };
+
+    std::vector<Route> m_routes;
+};
+
+}  // namespace obk

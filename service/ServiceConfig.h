@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace obk {
+
+// How one run of the service listens and what it offers. The defaults are those of the command line.
+struct ServiceConfig {
+    // Keys, certificates, store and request log; created when missing.
+    std::string dataDir;
+    // Must be an IPv4 loopback address: the stand-in never serves beyond this machine.
+    std::string host = "127.0.0.1";
+    // 0 asks the system for any free port.
+    int httpPort = 18080;
+    int httpsPort = 18443;
+    // Only announced in the descriptor; the chat servers run elsewhere.
+    int chatPort = 22220;
+    // The program version the descriptor offers; a newer one than the client's sends it down the update path.
+    std::string offerVersion = "2.056";
+    // "YYYYMMDDhhmmss" pins the answered server time; empty answers the local time.
+    std::string serverTime;
+};
+
+}  // namespace obk

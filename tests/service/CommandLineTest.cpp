@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "service/Service.h"
+
+namespace {
+
+TEST(CommandLine, DefaultsAreThoseOfTheDemo)
+{
+    std::string error;
+    const std::optional<obk::ServiceConfig> config = obk::CommandLine::Parse({"--data", "/srv/obk"}, error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->dataDir, "/srv/obk");
+    EXPECT_EQ(config->host, "127.0.0.1");
+    EXPECT_EQ(config->httpPort, 18080);
+    EXPECT_EQ(config->httpsPort, 18443);
+    EXPECT_EQ(config->chatPort, 22220);
+    EXPECT_EQ(config->offerVersion, "2.056");
+    EXPECT_EQ(config->serverTime, "");
+}
+
+TEST(CommandLine, TakesEveryOption)
+{
+    std::string error;
+    const std::optional<obk::ServiceConfig> config = obk::CommandLine::Parse(
+        {"--host", "127.0.0.2", "--http-port", "0", "--https-port", "65535", "--chat-port", "22221",
+         "--offer-version", "2.1", "--server-time", "20270315093000", "--data", "rel/dir"},
+        error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->dataDir, "rel/dir");
+    EXPECT_EQ(config->host, "127.0.0.2");
+    EXPECT_EQ(config->httpPort, 0);
+    EXPECT_EQ(config->httpsPort, 65535);
+    EXPECT_EQ(config->chatPort, 22221);
+    EXPECT_EQ(config->offerVersion, "2.1");
+    EXPECT_EQ(config->serverTime, "20270315093000");
+}
+
+TEST(CommandLine, RefusesMalformedArguments)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--data"},
+        {"--data", ""},
+        {"--http-port", "0"},
+        {"--data", "/d", "--http-port", "65536"},
+        {"--data", "/d", "--http-port", "-1"},
+        {"--data", "/d", "--https-port", "80x"},
+        {"--data", "/d", "--chat-port", ""},
+        {"--data", "/d", "--verbose", "1"},
+        {"--data", "/d", "stray"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        std::string error;
+        EXPECT_FALSE(obk::CommandLine::Parse(arguments, error)) << ::testing::PrintToString(arguments);
+        EXPECT_FALSE(error.empty()) << ::testing::PrintToString(arguments);
+    }
+}
+
+}  // namespace
