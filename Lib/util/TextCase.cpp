@@ -46,7 +46,10 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && EqualPrefix(text, prefix, prefix.size());
 }
 
-std::string ToLowerAscii(std::string_view text)
+namespace {
+
+template <typename Fold>
+std::string FoldLetters(std::string_view text, Fold fold)
 {
     std::string out(text);
     for (size_t i = 0; i < out.size(); ++i) {
@@ -54,9 +57,21 @@ std::string ToLowerAscii(std::string_view text)
             ++i;
             continue;
         }
-        out[i] = FoldAscii(out[i]);
+        out[i] = fold(out[i]);
     }
     return out;
+}
+
+}  // namespace
+
+std::string ToLowerAscii(std::string_view text)
+{
+    return FoldLetters(text, FoldAscii);
+}
+
+std::string ToUpperAscii(std::string_view text)
+{
+    return FoldLetters(text, [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
 }
 
 }  // namespace util

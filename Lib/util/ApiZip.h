@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// zlib streams (RFC 1950) for compressed packets and memory items. Inflating is bounded, so a small hostile
+// input cannot make the process allocate without limit.
+namespace ApiZip {
+
+// The most bytes any inflate may produce, whatever the caller allows; 16 MiB unless set.
+void SetMaxInflateBytes(std::uint64_t nBytes);
+std::uint64_t MaxInflateBytes();
+
+// Deflates at the default level; false on failure.
+bool Deflate(const std::uint8_t* pSrc, std::uint64_t nSrcLen, std::vector<std::uint8_t>& out);
+// Inflates a whole stream into at most nLimit bytes (and never more than the process-wide cap); false when the
+// stream is broken, incomplete or would produce more.
+bool Inflate(const std::uint8_t* pSrc, std::uint64_t nSrcLen, std::uint64_t nLimit, std::vector<std::uint8_t>& out);
+
+}  // namespace ApiZip

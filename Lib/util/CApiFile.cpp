@@ -1,0 +1,70 @@
+#include "Lib/util/CApiFile.h"
+
+#include "Lib/util/ApiCommon.h"
+
+bool CApiFile::Open(const char* pPath, const char* mode)
+{
+    if (!API_ASSERT(m_pFile == NULL) || pPath == nullptr) {
+        return false;
+    }
+    m_pFile = std::fopen(pPath, mode);
+    return m_pFile != nullptr;
+}
+
+bool CApiFile::OpenRead(const char* pPath)
+{
+    return Open(pPath, "rbe");
+}
+
+bool CApiFile::OpenWrite(const char* pPath)
+{
+    return Open(pPath, "wbe");
+}
+
+int CApiFile::Read(void* pData, int nLength)
+{
+    if (!API_ASSERT(m_pFile != NULL)) {
+        return 0;
+    }
+    if (nLength <= 0) {
+        return nLength;
+    }
+    return static_cast<int>(std::fread(pData, 1, static_cast<size_t>(nLength), m_pFile));
+}
+
+int CApiFile::Write(const void* pData, int nLength)
+{
+    if (!API_ASSERT(m_pFile != NULL)) {
+        return 0;
+    }
+    if (nLength <= 0) {
+        return nLength;
+    }
+    return static_cast<int>(std::fwrite(pData, 1, static_cast<size_t>(nLength), m_pFile));
+}
+
+void CApiFile::Close()
+{
+    if (m_pFile != nullptr) {
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+}
+
+int CApiFile::WriteWholeFile(const char* pPath, const void* pData, int nLength)
+{
+    CApiFile file;
+    if (!file.OpenWrite(pPath)) {
+        return -1;
+    }
+    return file.Write(pData, nLength);
+}
+
+int CApiFile::ReadWholeFile(const char* pPath, void* pBuffer, int nLength)
+{
+    CApiFile file;
+    if (!file.OpenRead(pPath)) {
+        return -1;
+    }
+    return file.Read(pBuffer, nLength);
+}
