@@ -26,6 +26,8 @@ public:
     int GetLeft() const { return m_clsMem.GetSize() - m_nPos; }
     int GetPos() const { return m_nPos; }
     bool IsError() const { return m_bError; }
+    // Marks the bytes as unusable, for a record that found a field it cannot accept (a count beyond the data).
+    void SetError() { m_bError = true; }
     void Copy(const CApiSerial& other);
     // Leaves n zero bytes for a header that SetHeader fills in later.
     void ReserveHead(int nSize);

@@ -33,12 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             inflated.UnZip(block.GetData(), block.GetSize());
             break;
         }
-        default: {
-            char field[24];
-            std::int64_t wide = 0;
-            serial.ReadFixedString(field, sizeof field).ReadInt64(wide);
+        default:
+            if (step % 2 == 0) {
+                CApiStringArray list;
+                list.Serialize(false, serial);
+            } else {
+                char field[24];
+                std::int64_t wide = 0;
+                serial.ReadFixedString(field, sizeof field).ReadInt64(wide);
+            }
             break;
-        }
         }
         if (step % 4 == 3) {
             plan = static_cast<std::uint8_t>(plan * 31 + 7);
