@@ -2,6 +2,7 @@
 
 // Public header of the core utilities shared by the program and the network module.
 #include "Lib/util/ApiCommon.h"
+#include "Lib/util/ApiTrace.h"
 #include "Lib/util/ApiZip.h"
 #include "Lib/util/CApiAliveBits.h"
 #include "Lib/util/CApiBaseHash.h"
@@ -26,4 +27,5 @@
 #include "Lib/util/Cp949Literal.h"
 #include "Lib/util/FileNames.h"
 #include "Lib/util/Numbers.h"
+#include "Lib/util/SplitByToken.h"
 #include "Lib/util/TextCase.h"
