@@ -94,4 +94,26 @@ bool Inflate(const std::uint8_t* pSrc, std::uint64_t nSrcLen, std::uint64_t nLim
     }
 }
 
+int ZipData(std::uint8_t* pDest, std::uint32_t* pDestLen, const std::uint8_t* pSrc, std::int32_t nSrcLen)
+{
+    if (pDest == nullptr || pDestLen == nullptr || pSrc == nullptr || nSrcLen < 0) {
+        return Z_STREAM_ERROR;
+    }
+    uLongf destLen = *pDestLen;
+    const int rc = compress(pDest, &destLen, pSrc, static_cast<uLong>(nSrcLen));
+    *pDestLen = static_cast<std::uint32_t>(destLen);
+    return rc;
+}
+
+int UnZipData(std::uint8_t* pDest, std::uint32_t* pDestLen, const std::uint8_t* pSrc, std::int32_t nSrcLen)
+{
+    if (pDest == nullptr || pDestLen == nullptr || pSrc == nullptr || nSrcLen < 0) {
+        return Z_STREAM_ERROR;
+    }
+    uLongf destLen = *pDestLen;
+    const int rc = uncompress(pDest, &destLen, pSrc, static_cast<uLong>(nSrcLen));
+    *pDestLen = static_cast<std::uint32_t>(destLen);
+    return rc;
+}
+
 }  // namespace ApiZip

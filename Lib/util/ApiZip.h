@@ -17,4 +17,9 @@ bool Deflate(const std::uint8_t* pSrc, std::uint64_t nSrcLen, std::vector<std::u
 // stream is broken, incomplete or would produce more.
 bool Inflate(const std::uint8_t* pSrc, std::uint64_t nSrcLen, std::uint64_t nLimit, std::vector<std::uint8_t>& out);
 
+// The two calls behind the module's compression exports: zlib's compress and uncompress on caller buffers.
+// *pDestLen gives the room and receives the length; the result is zlib's code (0 success, -5 no room).
+int ZipData(std::uint8_t* pDest, std::uint32_t* pDestLen, const std::uint8_t* pSrc, std::int32_t nSrcLen);
+int UnZipData(std::uint8_t* pDest, std::uint32_t* pDestLen, const std::uint8_t* pSrc, std::int32_t nSrcLen);
+
 }  // namespace ApiZip

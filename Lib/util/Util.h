@@ -2,6 +2,7 @@
 
 // Public header of the core utilities shared by the program and the network module.
 #include "Lib/util/ApiCommon.h"
+#include "Lib/util/ApiMemPool.h"
 #include "Lib/util/ApiTrace.h"
 #include "Lib/util/ApiZip.h"
 #include "Lib/util/CApiAliveBits.h"

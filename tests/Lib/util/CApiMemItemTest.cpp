@@ -129,3 +129,29 @@ TEST(CApiMemItem, ZipRoundTripsAndUnZipRefusesBombsAndBrokenStreams)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ApiZipData, ReturnsZlibCodesAndLengths)
+{
+    const std::vector<std::uint8_t> plain(300, 0x41);
+    std::vector<std::uint8_t> packed(64);
+    std::uint32_t packedLen = static_cast<std::uint32_t>(packed.size());
+    ASSERT_EQ(ApiZip::ZipData(packed.data(), &packedLen, plain.data(), 300), 0);
+    std::vector<std::uint8_t> back(300);
+    std::uint32_t backLen = 300;
+    ASSERT_EQ(ApiZip::UnZipData(back.data(), &backLen, packed.data(), static_cast<std::int32_t>(packedLen)), 0);
+    EXPECT_EQ(backLen, 300u);
+    EXPECT_EQ(back, plain);
+    std::uint32_t tooSmall = 10;
+    EXPECT_EQ(ApiZip::UnZipData(back.data(), &tooSmall, packed.data(), static_cast<std::int32_t>(packedLen)), -5);
+
+    AssertCapture asserts;
+    EXPECT_EQ(g_ApiAlloc(0), nullptr);
+    EXPECT_TRUE(asserts.Saw("nAllocSize > 0"));
+    void* block = g_ApiAlloc(200000);
+    ASSERT_NE(block, nullptr);
+    g_ApiFree(block, 200000);
+}
+
+}  // namespace
