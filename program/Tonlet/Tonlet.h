@@ -14,6 +14,7 @@
 #include "program/Tonlet/SessionQuery.h"
 #include "program/Tonlet/SettingsRecordCodec.h"
 #include "program/Tonlet/ShowMessage.h"
+#include "program/Tonlet/SkinCatalogue.h"
 #include "program/Tonlet/Texts.h"
 #include "program/Tonlet/Url.h"
 #include "program/Tonlet/Version.h"
