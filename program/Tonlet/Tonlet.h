@@ -2,6 +2,8 @@
 
 // Public header of the main program's parts.
 #include "program/Tonlet/AnswerText.h"
+#include "program/Tonlet/BmpImage.h"
+#include "program/Tonlet/CSkinDialog.h"
 #include "program/Tonlet/CTonletApp.h"
 #include "program/Tonlet/CUserSettings.h"
 #include "program/Tonlet/Diagnostics.h"
@@ -14,7 +16,12 @@
 #include "program/Tonlet/SessionQuery.h"
 #include "program/Tonlet/SettingsRecordCodec.h"
 #include "program/Tonlet/ShowMessage.h"
+#include "program/Tonlet/SkinButton.h"
 #include "program/Tonlet/SkinCatalogue.h"
+#include "program/Tonlet/SkinManager.h"
+#include "program/Tonlet/SkinMessages.h"
+#include "program/Tonlet/SkinShape.h"
+#include "program/Tonlet/SkinSlider.h"
 #include "program/Tonlet/Texts.h"
 #include "program/Tonlet/Url.h"
 #include "program/Tonlet/Version.h"

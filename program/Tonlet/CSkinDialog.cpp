@@ -1,0 +1,148 @@
+#include "program/Tonlet/CSkinDialog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "program/Tonlet/Globals.h"
+#include "program/Tonlet/ShowMessage.h"
+#include "program/Tonlet/SkinManager.h"
+#include "program/Tonlet/Texts.h"
+
+CSkinDialog::CSkinDialog() = default;
+
+CSkinDialog::~CSkinDialog()
+{
+    Close();
+}
+
+bool CSkinDialog::Create(const platform::WindowOptions& options)
+{
+    platform::WindowOptions undecorated = options;
+    undecorated.decorated = false;
+    m_window = g_platform->loop->CreateWindow(undecorated, *this);
+    return m_window != nullptr;
+}
+
+bool CSkinDialog::ApplySkin(const std::string& skinId, int windowNumber, int group, std::uint32_t transparentRgb)
+{
+    if (!m_window) {
+        return false;
+    }
+    m_skinId = skinId;
+    m_windowNumber = windowNumber;
+    m_group = group;
+    const auto loaded = g_skinManager.LoadWindowSkin(*m_window, windowNumber, group, skinId, transparentRgb);
+    if (!loaded) {
+        ReportDamagedSkin();
+        return false;
+    }
+    m_skinLoaded = true;
+    platform::Rect bounds = m_window->Bounds();
+    bounds.width = loaded->background.width;
+    bounds.height = loaded->background.height;
+    m_window->SetBounds(bounds);
+    if (loaded->shape && !loaded->shape->empty()) {
+        m_window->SetShape(*loaded->shape);
+    }
+    m_window->Invalidate();
+    return true;
+}
+
+void CSkinDialog::ReportDamagedSkin()
+{
+    g_settings.ClearSkinStamps();
+    char text[1024];
+    std::snprintf(text, sizeof text, texts::kDamagedSkin.Get().c_str(), g_skinManager.ErrorKind(),
+                  g_skinManager.ErrorName().c_str());
+    ShowMessage(text, platform::MessageBoxButtons::Ok);
+    g_settings.m_selectedSkinId = g_settings.DefaultSkinId();
+    if (m_modal) {
+        g_platform->loop->EndModal(m_window->Handle(), m_endCode);
+        return;
+    }
+    Close();
+}
+
+int CSkinDialog::DoModal()
+{
+    if (!m_window) {
+        return m_endCode;
+    }
+    m_modal = true;
+    m_window->Show(true);
+    const int code = g_platform->loop->RunModal(m_window->Handle());
+    m_modal = false;
+    return code;
+}
+
+void CSkinDialog::EndDialog(int code)
+{
+    m_endCode = code;
+    if (m_window) {
+        g_platform->loop->EndModal(m_window->Handle(), code);
+    }
+}
+
+void CSkinDialog::Close()
+{
+    if (m_skinLoaded) {
+        g_skinManager.UnloadWindowSkin(m_windowNumber, m_group);
+        m_skinLoaded = false;
+    }
+    m_window.reset();
+}
+
+int CSkinDialog::SetAlpha(int alpha)
+{
+    if (!m_window) {
+        return 0;
+    }
+    m_alpha = alpha;
+    m_window->SetOpacity(alpha >= 255 ? 1.0 : std::max(alpha, 0) / 255.0);
+    m_window->Invalidate();
+    return 1;
+}
+
+int CSkinDialog::SetAlphaKey(std::uint32_t colourKey, int alpha)
+{
+    (void)colourKey;
+    return SetAlpha(alpha);
+}
+
+void CSkinDialog::SetTopMost(bool on)
+{
+    if (m_window) {
+        m_window->SetKeepAbove(on);
+    }
+}
+
+platform::LResult CSkinDialog::OnMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam)
+{
+    switch (msg) {
+    case platform::kMsgLButtonDown:
+    case platform::kMsgLButtonUp:
+    case platform::kMsgMouseMove:
+    case platform::kMsgMouseLeave:
+        if (m_skinLoaded &&
+            g_skinManager.OnPointer(m_windowNumber, m_group, msg, platform::PointX(lParam), platform::PointY(lParam)) &&
+            m_window) {
+            m_window->Invalidate();
+        }
+        break;
+    default:
+        break;
+    }
+    return OnDialogMessage(msg, wParam, lParam);
+}
+
+platform::LResult CSkinDialog::OnDialogMessage(std::uint32_t, platform::WParam, platform::LParam)
+{
+    return 0;
+}
+
+void CSkinDialog::OnPaint(cairo_t* cr)
+{
+    if (m_skinLoaded) {
+        g_skinManager.PaintBackground(m_windowNumber, m_group, cr);
+    }
+}

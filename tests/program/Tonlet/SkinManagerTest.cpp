@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/headless/HeadlessPlatform.h"
+#include "program/Tonlet/SkinManager.h"
+#include "program/Tonlet/SkinMessages.h"
+#include "program/Tonlet/Tonlet.h"
+#include "tests/service/TempDir.h"
+
+namespace {
+
+constexpr int kVoiceWindow = 31;
+constexpr int kGroup = 11;
+
+// Writes a 24-bit bottom-up BMP of one colour, with the corners given the transparent green.
+void WriteBmp(const std::string& path, int width, int height, std::uint32_t rgb, bool greenCorners = false)
+{
+    const int rowBytes = (width * 3 + 3) & ~3;
+    const int pixelBytes = rowBytes * height;
+    std::vector<std::uint8_t> file(54 + static_cast<size_t>(pixelBytes), 0);
+    const auto put32 = [&file](size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            file[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    file[26] = 1;
+    file[28] = 24;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool corner = greenCorners && (x < 2 || x >= width - 2) && (y < 2 || y >= height - 2);
+            const std::uint32_t colour = corner ? 0x00FF00 : rgb;
+            const size_t at = 54 + static_cast<size_t>((height - 1 - y) * rowBytes + x * 3);
+            file[at] = static_cast<std::uint8_t>(colour);
+            file[at + 1] = static_cast<std::uint8_t>(colour >> 8);
+            file[at + 2] = static_cast<std::uint8_t>(colour >> 16);
+        }
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+class SkinManagerTest : public ::testing::Test {
+protected:
+    SkinManagerTest()
+    {
+        g_platform = &platform.Get();
+        manager.SetProgramDir(programDir.Path());
+        WritePack("skin1");
+    }
+    ~SkinManagerTest() override { g_platform = nullptr; }
+
+    std::string PackFolder(const std::string& id) { return programDir.Path() + "/skin2/" + id; }
+
+    // A complete pack for the voice letter panel: every element 20×10 in a row, the slider 110 wide.
+    void WritePack(const std::string& id)
+    {
+        const std::string folder = PackFolder(id);
+        std::filesystem::create_directories(folder);
+        std::ofstream description(folder + "/Skin.txt", std::ios::binary);
+        description << "Version=1.0\r\n";
+        int x = 0;
+        for (const auto& row : SkinCatalogue::WindowRows(kVoiceWindow)) {
+            const std::string name = row.name;
+            switch (row.kind) {
+            case SkinCatalogue::Kind::Background:
+                description << name << "=0,0,200,60\r\n";
+                WriteBmp(folder + "/" + name + ".bmp", 200, 60, 0x203040, true);
+                break;
+            case SkinCatalogue::Kind::Button:
+                description << name << "=" << x << ",20,20,10\r\n";
+                for (const char* suffix : {"_e", "_o", "_d"}) {
+                    WriteBmp(folder + "/" + name + suffix + ".bmp", 20, 10, 0x808080);
+                }
+                x += 20;
+                break;
+            case SkinCatalogue::Kind::Slider:
+                description << name << "=0," << (row.number == 5125 ? 40 : 50) << ",110,10\r\n";
+                WriteBmp(folder + "/" + name + "bar.bmp", 10, 10, 0xFFFFFF);
+                WriteBmp(folder + "/" + name + "BG.bmp", 110, 10, 0x404040);
+                break;
+            case SkinCatalogue::Kind::Region:
+                description << name << "=0,0,10,10\r\n";
+                break;
+            }
+        }
+    }
+
+    void Rewrite(const std::string& id, const std::string& key, const std::string& value)
+    {
+        CPropertyFile file;
+        file.SetFileName(PackFolder(id) + "/Skin.txt");
+        file.Load();
+        file.SetValue(key, value, 1);
+    }
+
+    platform::HeadlessPlatform platform;
+    obk::test::TempDir programDir;
+    SkinManager manager;
+    struct Silent : platform::WindowHandler {
+        platform::LResult OnMessage(std::uint32_t, platform::WParam, platform::LParam) override { return 0; }
+    } handler;
+    std::unique_ptr<platform::Window> window = platform.loop.CreateWindow({}, handler);
+};
+
+TEST_F(SkinManagerTest, LoadsEveryElementWithItsRectangleAndTheShape)
+{
+    const auto loaded = manager.LoadWindowSkin(*window, kVoiceWindow, kGroup, "SKIN1", SkinManager::kTransparentGreen);
+    ASSERT_TRUE(loaded.has_value()) << manager.ErrorKind() << " " << manager.ErrorName();
+    EXPECT_EQ(loaded->background, (platform::Rect{0, 0, 200, 60}));
+    ASSERT_TRUE(loaded->shape.has_value());
+    EXPECT_GT(loaded->shape->size(), 1u) << "the green corners are cut";
+    platform::Rect rect;
+    ASSERT_TRUE(manager.GetElementRect(5126, rect, kVoiceWindow));
+    EXPECT_EQ(rect.height, 10);
+    EXPECT_EQ(manager.ErrorKind(), 0);
+}
+
+TEST_F(SkinManagerTest, DamagedPacksFailWithTheirKindAndLeaveNothingLoaded)
+{
+    struct Case {
+        std::function<void()> damage;
+        int kind;
+        std::string name;
+    };
+    const std::string badRect = "ID_VO_Record" + util::Cp949::FromUtf8Lossy(": 좌표 오류");
+    const Case cases[] = {
+        {[this] { std::filesystem::remove(PackFolder("skin1") + "/Skin.txt"); }, 1, ""},
+        {[this] { Rewrite("skin1", "ID_VO_Record", "1,2,3"); }, 3, badRect},
+        {[this] { Rewrite("skin1", "ID_VO_Record", ""); }, 3, badRect},
+        {[this] { std::filesystem::remove(PackFolder("skin1") + "/ID_VO_Skin.bmp"); }, 5, "ID_VO_Skin.bmp"},
+        {[this] { std::filesystem::remove(PackFolder("skin1") + "/ID_VO_Help_d.bmp"); }, 6, "ID_VO_Help"},
+        {[this] { std::filesystem::remove(PackFolder("skin1") + "/ID_VO_VOLbar.bmp"); }, 7, "ID_VO_VOL"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(PackFolder("skin1"));
+        WritePack("skin1");
+        c.damage();
+        EXPECT_FALSE(manager.LoadWindowSkin(*window, kVoiceWindow, kGroup, "skin1", SkinManager::kTransparentGreen));
+        EXPECT_EQ(manager.ErrorKind(), c.kind);
+        if (!c.name.empty()) {
+            EXPECT_EQ(manager.ErrorName(), c.name);
+        }
+        platform::Rect untouched{1, 2, 3, 4};
+        EXPECT_FALSE(manager.GetElementRect(5121, untouched, kVoiceWindow)) << "nothing of the window stays loaded";
+        EXPECT_EQ(untouched, (platform::Rect{1, 2, 3, 4}));
+    }
+
+    std::filesystem::remove_all(PackFolder("skin1"));
+    WritePack("skin1");
+    ASSERT_TRUE(manager.LoadWindowSkin(*window, kVoiceWindow, kGroup, "skin1", SkinManager::kTransparentGreen));
+    EXPECT_EQ(manager.ErrorKind(), 0) << "each load starts without the last one's error";
+    EXPECT_FALSE(manager.LoadWindowSkin(*window, kVoiceWindow, kGroup, "skin1", SkinManager::kTransparentGreen));
+    EXPECT_EQ(manager.ErrorKind(), 4);
+    EXPECT_FALSE(manager.LoadWindowSkin(*window, kVoiceWindow, kGroup, "../skin1", SkinManager::kTransparentGreen));
+    EXPECT_EQ(manager.ErrorKind(), 1);
+}
+
+TEST_F(SkinManagerTest, ButtonsPostTheirClickOnlyWhenReleasedOverThemAndEnabled)
+{
+    int delivered = 0;
+    struct Counter : platform::WindowHandler {
+        int* count;
+        platform::LResult OnMessage(std::uint32_t msg, platform::WParam w, platform::LParam l) override
+        {
+            if (msg == WM_SKIN_BUTTON && w == 5126 && l == 77) {
+                ++*count;
+            }
+            return 0;
+        }
+    } counter;
+    counter.count = &delivered;
+    auto host = platform.loop.CreateWindow({}, counter);
+    ASSERT_TRUE(manager.LoadWindowSkin(*host, kVoiceWindow, kGroup, "skin1", SkinManager::kTransparentGreen));
+    platform::Rect rect;
+    ASSERT_TRUE(manager.GetElementRect(5126, rect, kVoiceWindow));
+    const int x = rect.x + 5;
+    const int y = rect.y + 5;
+    manager.SetButtonValue(5126, 77, kVoiceWindow);
+
+    // Pressed and released over the button: one click with its value.
+    manager.OnPointer(kVoiceWindow, kGroup, platform::kMsgLButtonDown, x, y);
+    manager.OnPointer(kVoiceWindow, kGroup, platform::kMsgLButtonUp, x, y);
+    // Pressed, moved out, released outside: nothing.
+    manager.OnPointer(kVoiceWindow, kGroup, platform::kMsgLButtonDown, x, y);
+    manager.OnPointer(kVoiceWindow, kGroup, platform::kMsgMouseMove, 199, 59);
+    manager.OnPointer(kVoiceWindow, kGroup, platform::kMsgLButtonUp, 199, 59);
+    // Disabled: nothing.
+    EXPECT_EQ(manager.SetButtonState(5126, 2, kVoiceWindow), 1);
+    manager.OnPointer(kVoiceWindow, kGroup, platform::kMsgLButtonDown, x, y);
+    manager.OnPointer(kVoiceWindow, kGroup, platform::kMsgLButtonUp, x, y);
+    platform.loop.RunUntilIdle();
+    EXPECT_EQ(delivered, 1);
+
+    EXPECT_EQ(manager.SetButtonState(5123, 2, kVoiceWindow), 0) << "a two-state button has no disabled look";
+    EXPECT_EQ(manager.GetButtonState(5123, kVoiceWindow), 1);
+    manager.UnloadWindowSkin(kVoiceWindow, kGroup);
+}
+
+TEST_F(SkinManagerTest, SliderReportsItsPositionFromTheThumbCentre)
+{
+    int reported = -1;
+    struct Recorder : platform::WindowHandler {
+        int* reported;
+        platform::LResult OnMessage(std::uint32_t msg, platform::WParam w, platform::LParam l) override
+        {
+            if (msg == WM_SKIN_SLIDER && w == 5133) {
+                *reported = static_cast<int>(l);
+            }
+            return 0;
+        }
+    } recorder;
+    recorder.reported = &reported;
+    auto host = platform.loop.CreateWindow({}, recorder);
+    ASSERT_TRUE(manager.LoadWindowSkin(*host, kVoiceWindow, kGroup, "skin1", SkinManager::kTransparentGreen));
+    platform::Rect rect;
+    ASSERT_TRUE(manager.GetElementRect(5133, rect, kVoiceWindow));
+    manager.OnPointer(kVoiceWindow, kGroup, platform::kMsgLButtonDown, rect.x + 55, rect.y + 5);
+    manager.OnPointer(kVoiceWindow, kGroup, platform::kMsgLButtonUp, rect.x + 55, rect.y + 5);
+    platform.loop.RunUntilIdle();
+    EXPECT_EQ(reported, 50);
+
+    struct Case {
+        int set;
+        int read;
+    };
+    for (const Case c : {Case{0, 0}, Case{100, 100}, Case{150, 100}, Case{-5, 0}, Case{37, 37}}) {
+        manager.SetSliderPos(5133, c.set, kVoiceWindow);
+        EXPECT_EQ(manager.GetSliderPos(5133, kVoiceWindow), c.read) << c.set;
+    }
+    EXPECT_EQ(manager.GetSliderPos(5126, kVoiceWindow), 0) << "a button is no slider";
+    manager.UnloadWindowSkin(kVoiceWindow, kGroup);
+}
+
+TEST(SkinMessages, DragMovementsKeepTheirSignInBit15)
+{
+    struct Case {
+        int dx;
+        int dy;
+        std::uint32_t packed;
+    };
+    const Case cases[] = {{3, 4, 0x00040003u}, {-3, 4, 0x00048003u}, {3, -4, 0x80040003u}, {-1, -1, 0x80018001u}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(static_cast<std::uint32_t>(PackDragMovement(c.dx, c.dy)), c.packed) << c.dx << "," << c.dy;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class SkinDialogTest : public SkinManagerTest {
+protected:
+    SkinDialogTest()
+    {
+        g_skinManager.SetProgramDir(programDir.Path());
+        g_settings = CUserSettings();
+        g_settings.m_skinUpdate = "20260101000001";
+        g_settings.m_selectedSkinId = "skin1";
+        g_settings.SetDefaultSkinId("skin2");
+    }
+    ~SkinDialogTest() override { g_settings = CUserSettings(); }
+};
+
+TEST_F(SkinDialogTest, TakesTheBackgroundsSizeAndShape)
+{
+    CSkinDialog dialog;
+    ASSERT_TRUE(dialog.Create({0, "", {30, 40, 10, 10}}));
+    ASSERT_TRUE(dialog.ApplySkin("skin1", kVoiceWindow, kGroup, SkinManager::kTransparentGreen));
+    EXPECT_EQ(dialog.GetWindow()->Bounds(), (platform::Rect{30, 40, 200, 60}));
+    EXPECT_GT(dialog.GetWindow()->Shape().size(), 1u);
+    EXPECT_TRUE(platform.loop.MessageBoxes().empty());
+    EXPECT_EQ(dialog.SetAlpha(128), 1);
+    EXPECT_NEAR(dialog.GetWindow()->Opacity(), 128 / 255.0, 1e-9);
+}
+
+TEST_F(SkinDialogTest, ADamagedSkinIsReportedClearedAndTheWindowCloses)
+{
+    Rewrite("skin1", "ID_VO_Record", "1,2,3");
+    CSkinDialog dialog;
+    ASSERT_TRUE(dialog.Create({}));
+    EXPECT_FALSE(dialog.ApplySkin("skin1", kVoiceWindow, kGroup, SkinManager::kTransparentGreen));
+    ASSERT_EQ(platform.loop.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform.loop.MessageBoxes()[0].text,
+              util::Cp949::FromUtf8Lossy("[3]스킨(ID_VO_Record: 좌표 오류)에 손상이 있습니다.\n프로그램을 재설치하여 주세요."));
+    EXPECT_EQ(g_settings.m_skinUpdate, "");
+    EXPECT_EQ(g_settings.m_selectedSkinId, "skin2");
+    EXPECT_TRUE(dialog.IsClosed());
+
+    // The next window loads cleanly again.
+    std::filesystem::remove_all(PackFolder("skin1"));
+    WritePack("skin1");
+    CSkinDialog next;
+    ASSERT_TRUE(next.Create({}));
+    EXPECT_TRUE(next.ApplySkin("skin1", kVoiceWindow, kGroup, SkinManager::kTransparentGreen));
+}
+
+}  // namespace
