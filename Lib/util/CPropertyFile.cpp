@@ -7,26 +7,9 @@
 
 #include "Lib/util/Numbers.h"
 #include "Lib/util/TextCase.h"
+#include "Lib/util/TextRuns.h"
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string Trim(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsBlank(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
 
 class Fd {
 public:
@@ -86,8 +69,8 @@ std::vector<CPropertyFile::Entry> CPropertyFile::Parse(std::string_view text)
     }
     std::vector<Entry> entries;
     for (auto& entry : raw) {
-        entry.key = Trim(entry.key);
-        entry.value = Trim(entry.value);
+        entry.key = util::TrimBlanks(entry.key);
+        entry.value = util::TrimBlanks(entry.value);
         if (entry.key.empty() && entry.value.empty()) {
             continue;
         }

@@ -30,3 +30,4 @@
 #include "Lib/util/Numbers.h"
 #include "Lib/util/SplitByToken.h"
 #include "Lib/util/TextCase.h"
+#include "Lib/util/TextRuns.h"

@@ -6,33 +6,7 @@ namespace {
 
 constexpr size_t kMaxExamined = 4095;
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string Trim(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
-
-// The first run after a position without any of the stops (leading stops skipped), at most 4095 examined.
-std::string FirstRun(std::string_view text, size_t from, std::string_view stops)
-{
-    text = text.substr(std::min(from, text.size())).substr(0, kMaxExamined);
-    const size_t begin = text.find_first_not_of(stops);
-    if (begin == std::string_view::npos) {
-        return "";
-    }
-    const size_t end = text.find_first_of(stops, begin);
-    return std::string(text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
-}
+using util::FirstRun;
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
@@ -137,7 +111,7 @@ int SplitFields(const std::string& line, std::vector<std::string>& fields, int m
         return 0;
     }
     std::string text;
-    for (const char c : Trim(line)) {
+    for (const char c : util::TrimBlanks(line)) {
         if (c == ';' && !text.empty() && text.back() == ';') {
             text += ' ';
         }
@@ -156,7 +130,7 @@ int SplitFields(const std::string& line, std::vector<std::string>& fields, int m
         }
         const size_t end = text.find_first_of(";\n", begin);
         const size_t length = (end == std::string::npos ? text.size() : end) - begin;
-        fields.push_back(Trim(std::string_view(text).substr(begin, length)));
+        fields.push_back(util::TrimBlanks(std::string_view(text).substr(begin, length)));
         offset = begin + length + 1;
     }
     return static_cast<int>(fields.size());

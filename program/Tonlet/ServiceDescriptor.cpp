@@ -139,36 +139,6 @@ std::string DefaultValue(const Default& entry)
     return util::Cp949::FromUtf8Lossy(entry.value);
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
-
-// The first run of characters after a position that contains none of the stops, at most 4095 examined.
-std::string FirstRun(std::string_view text, size_t from, std::string_view stops)
-{
-    constexpr size_t kMaxExamined = 4095;
-    text = text.substr(std::min(from, text.size()));
-    text = text.substr(0, kMaxExamined);
-    const size_t begin = text.find_first_not_of(stops);
-    if (begin == std::string_view::npos) {
-        return "";
-    }
-    const size_t end = text.find_first_of(stops, begin);
-    return std::string(text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
-}
-
 bool ParsePort(std::string_view text, int& port)
 {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos) {
@@ -230,10 +200,10 @@ int ServiceDescriptor::ParseDescriptorLine(const std::string& line)
         return 0;
     }
     std::string key = lower.substr(prefix + 7, equals - prefix - 7);
-    while (!key.empty() && IsBlank(key.back())) {
+    while (!key.empty() && util::IsBlank(key.back())) {
         key.pop_back();
     }
-    const std::string value = TrimBlanks(FirstRun(line, equals + 1, "\t\n"));
+    const std::string value = util::TrimBlanks(util::FirstRun(line, equals + 1, "\t\n"));
     if (key.empty() || value.empty()) {
         return 0;
     }
