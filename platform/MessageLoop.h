@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Control.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -21,6 +22,9 @@ public:
     virtual ~MessageLoop() = default;
 
     virtual std::unique_ptr<Window> CreateWindow(const WindowOptions& options, WindowHandler& handler) = 0;
+    // A control on the window, reporting to its handler; null when the window does not exist.
+    virtual std::unique_ptr<Control> CreateControl(WindowHandle parent, ControlKind kind, int id, const Rect& bounds,
+                                                   const ControlOptions& options) = 0;
 
     // Queues a message; safe from any thread. False when the window does not exist.
     virtual bool PostMessage(WindowHandle window, std::uint32_t msg, WParam wParam, LParam lParam) = 0;

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/GtkControls.h"
 #include "platform/gtk/GtkLoopCore.h"
 #include "platform/gtk/GtkMessageBoxes.h"
 #include "platform/gtk/GtkTerminationSignals.h"
@@ -27,6 +28,7 @@ std::unique_ptr<GtkMessageLoop> GtkMessageLoop::Create()
 
 GtkMessageLoop::GtkMessageLoop(Passkey)
     : core_(std::make_unique<GtkLoopCore>()),
+      controls_(std::make_unique<GtkControls>(*core_)),
       boxes_(std::make_unique<GtkMessageBoxes>()),
       termination_(std::make_unique<GtkTerminationSignals>())
 {
@@ -37,6 +39,15 @@ GtkMessageLoop::~GtkMessageLoop() = default;
 std::unique_ptr<Window> GtkMessageLoop::CreateWindow(const WindowOptions& options, WindowHandler& handler)
 {
     return std::make_unique<GtkTopWindow>(*core_, options, handler);
+}
+
+std::unique_ptr<Control> GtkMessageLoop::CreateControl(WindowHandle parent, ControlKind kind, int id,
+                                                       const Rect& bounds, const ControlOptions& options)
+{
+    GtkTopWindow* window = core_->Find(parent);
+    if (window == nullptr)
+        return nullptr;
+    return controls_->Create(*window, kind, id, bounds, options);
 }
 
 bool GtkMessageLoop::PostMessage(WindowHandle window, std::uint32_t msg, WParam wParam, LParam lParam)

@@ -8,12 +8,13 @@
 
 namespace platform {
 
+class GtkControls;
 class GtkLoopCore;
 class GtkMessageBoxes;
 class GtkTerminationSignals;
 
-// The message loop on GTK 3 over X11, driven by GLib's default main context. Its windows must be destroyed
-// before the loop.
+// The message loop on GTK 3 over X11, driven by GLib's default main context. Its windows and controls must be
+// destroyed before the loop.
 class GtkMessageLoop final : public MessageLoop {
     struct Passkey {
         explicit Passkey() = default;
@@ -30,6 +31,8 @@ public:
     GtkMessageLoop& operator=(const GtkMessageLoop&) = delete;
 
     std::unique_ptr<Window> CreateWindow(const WindowOptions& options, WindowHandler& handler) override;
+    std::unique_ptr<Control> CreateControl(WindowHandle parent, ControlKind kind, int id, const Rect& bounds,
+                                           const ControlOptions& options) override;
     bool PostMessage(WindowHandle window, std::uint32_t msg, WParam wParam, LParam lParam) override;
     LResult SendMessage(WindowHandle window, std::uint32_t msg, WParam wParam, LParam lParam) override;
     void SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) override;
@@ -52,6 +55,7 @@ public:
 
 private:
     std::unique_ptr<GtkLoopCore> core_;
+    std::unique_ptr<GtkControls> controls_;
     std::unique_ptr<GtkMessageBoxes> boxes_;
     std::unique_ptr<GtkTerminationSignals> termination_;
 };

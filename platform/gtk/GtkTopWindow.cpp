@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Lib/util/Cp949.h"
+#include "platform/gtk/GtkControlLayer.h"
 #include "platform/gtk/GtkLoopCore.h"
 
 namespace platform {
@@ -42,6 +43,7 @@ GtkTopWindow::GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, Wind
       handler_(handler),
       window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       area_(gtk_drawing_area_new()),
+      controlLayer_(GtkControlLayer::New()),
       parent_(options.parent),
       title_(options.title)
 {
@@ -55,8 +57,12 @@ GtkTopWindow::GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, Wind
 
     gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                      GDK_LEAVE_NOTIFY_MASK);
-    gtk_container_add(GTK_CONTAINER(native), area_);
-    gtk_widget_show(area_);
+    // The window takes the drawing area's size, whatever the controls over it.
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), area_);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), controlLayer_);
+    gtk_container_add(GTK_CONTAINER(native), overlay);
+    gtk_widget_show_all(overlay);
 
     g_signal_connect(area_, "draw", G_CALLBACK(&GtkTopWindow::OnDraw), this);
     g_signal_connect(area_, "button-press-event", G_CALLBACK(&GtkTopWindow::OnButtonPress), this);
@@ -64,6 +70,7 @@ GtkTopWindow::GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, Wind
     g_signal_connect(area_, "motion-notify-event", G_CALLBACK(&GtkTopWindow::OnMotion), this);
     g_signal_connect(area_, "leave-notify-event", G_CALLBACK(&GtkTopWindow::OnLeave), this);
     g_signal_connect(native, "key-press-event", G_CALLBACK(&GtkTopWindow::OnKeyPress), this);
+    g_signal_connect_after(native, "key-press-event", G_CALLBACK(&GtkTopWindow::OnKeyUnhandled), this);
     g_signal_connect(native, "delete-event", G_CALLBACK(&GtkTopWindow::OnDelete), this);
     g_signal_connect(native, "configure-event", G_CALLBACK(&GtkTopWindow::OnConfigure), this);
 
@@ -214,14 +221,29 @@ gboolean GtkTopWindow::OnLeave(GtkWidget*, GdkEventCrossing*, gpointer self)
 gboolean GtkTopWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self)
 {
     const auto& window = *static_cast<const GtkTopWindow*>(self);
+    // A focused control gets the key first, and the window's own key handling (focus moves) after it; only
+    // what both leave reaches the handler, through OnKeyUnhandled.
+    if (gtk_window_get_focus(window.Native()) != nullptr)
+        return FALSE;
+    window.DeliverKey(event);
+    return TRUE;
+}
+
+gboolean GtkTopWindow::OnKeyUnhandled(GtkWidget*, GdkEventKey* event, gpointer self)
+{
+    static_cast<const GtkTopWindow*>(self)->DeliverKey(event);
+    return TRUE;
+}
+
+void GtkTopWindow::DeliverKey(const GdkEventKey* event) const
+{
     WParam key = event->keyval;
     if (event->keyval == GDK_KEY_Escape)
         key = kKeyEscape;
     else if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
              event->keyval == GDK_KEY_ISO_Enter)
         key = kKeyReturn;
-    window.core_.Deliver(window.handle_, kMsgKeyDown, key, 0);
-    return TRUE;
+    core_.Deliver(handle_, kMsgKeyDown, key, 0);
 }
 
 gboolean GtkTopWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self)

@@ -12,8 +12,8 @@ namespace platform {
 
 class GtkLoopCore;
 
-// A toplevel GtkWindow whose only child is a drawing area: the handler paints the client area itself and
-// gets the mouse and keyboard as the program's own messages.
+// A toplevel GtkWindow holding a drawing area, where the handler paints the client area itself and gets the
+// mouse and keyboard as the program's own messages, under a layer of controls placed at pixel positions.
 class GtkTopWindow final : public Window {
 public:
     GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, WindowHandler& handler);
@@ -42,6 +42,8 @@ public:
 
     WindowHandler& Handler() const { return handler_; }
     GtkWindow* Native() const { return GTK_WINDOW(window_.Get()); }
+    // Where the window's controls go (see GtkControlLayer).
+    GtkFixed* ControlLayer() const { return GTK_FIXED(controlLayer_); }
     // Counts the paints that reached the handler, so a caller can wait for the next one.
     unsigned PaintCount() const { return paintCount_; }
     // Writes what the X server shows of the window; the window must be mapped.
@@ -54,13 +56,16 @@ private:
     static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
     static gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
     static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
+    static gboolean OnKeyUnhandled(GtkWidget* widget, GdkEventKey* event, gpointer self);
+    void DeliverKey(const GdkEventKey* event) const;
     static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
 
     GtkLoopCore& core_;
     WindowHandler& handler_;
     GtkWidgetOwner window_;
-    GtkWidget* area_;  // owned by window_
+    GtkWidget* area_;          // owned by window_
+    GtkWidget* controlLayer_;  // owned by window_
     WindowHandle handle_ = 0;
     WindowHandle parent_ = 0;
     Rect bounds_;

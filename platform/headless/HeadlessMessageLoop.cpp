@@ -32,9 +32,120 @@ std::unique_ptr<Window> HeadlessMessageLoop::CreateWindow(const WindowOptions& o
     return window;
 }
 
+std::unique_ptr<Control> HeadlessMessageLoop::CreateControl(WindowHandle parent, ControlKind kind, int id,
+                                                            const Rect& bounds, const ControlOptions& options)
+{
+    if (m_windows.count(parent) == 0) {
+        return nullptr;
+    }
+    int radioGroup = 0;
+    if (kind == ControlKind::Radio) {
+        int& current = m_radioGroup[parent];
+        if (options.groupStart || current == 0) {
+            current = ++m_radioGroupCount;
+        }
+        radioGroup = current;
+    }
+    auto control = std::make_unique<HeadlessControl>(*this, parent, kind, id, bounds, options, radioGroup);
+    m_controls.push_back(control.get());
+    return control;
+}
+
+void HeadlessMessageLoop::UnregisterControl(const HeadlessControl& control)
+{
+    std::erase(m_controls, &control);
+    if (const auto focus = m_focus.find(control.Parent()); focus != m_focus.end() && focus->second == &control) {
+        m_focus.erase(focus);
+    }
+}
+
+void HeadlessMessageLoop::UncheckOtherRadios(const HeadlessControl& checked)
+{
+    for (HeadlessControl* control : m_controls) {
+        if (control != &checked && control->Kind() == ControlKind::Radio && control->Parent() == checked.Parent() &&
+            control->RadioGroup() == checked.RadioGroup()) {
+            control->SetCheck(false);
+        }
+    }
+}
+
+void HeadlessMessageLoop::SetFocus(HeadlessControl& control)
+{
+    m_focus[control.Parent()] = &control;
+}
+
+bool HeadlessMessageLoop::HasFocus(const HeadlessControl& control) const
+{
+    const auto focus = m_focus.find(control.Parent());
+    return focus != m_focus.end() && focus->second == &control;
+}
+
+std::vector<HeadlessControl*> HeadlessMessageLoop::Controls(WindowHandle window) const
+{
+    std::vector<HeadlessControl*> controls;
+    for (HeadlessControl* control : m_controls) {
+        if (control->Parent() == window) {
+            controls.push_back(control);
+        }
+    }
+    return controls;
+}
+
+HeadlessControl* HeadlessMessageLoop::FindControl(WindowHandle window, int id) const
+{
+    for (HeadlessControl* control : m_controls) {
+        if (control->Parent() == window && control->Id() == id) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+bool HeadlessMessageLoop::Click(Control& control)
+{
+    auto* headless = dynamic_cast<HeadlessControl*>(&control);
+    const bool taken = headless != nullptr && headless->UserClick();
+    RunUntilIdle();
+    return taken;
+}
+
+bool HeadlessMessageLoop::Type(Control& edit, const std::string& cp949)
+{
+    auto* headless = dynamic_cast<HeadlessControl*>(&edit);
+    const bool taken = headless != nullptr && headless->UserType(cp949);
+    RunUntilIdle();
+    return taken;
+}
+
+bool HeadlessMessageLoop::Choose(Control& dropDown, int index)
+{
+    auto* headless = dynamic_cast<HeadlessControl*>(&dropDown);
+    const bool taken = headless != nullptr && headless->UserChoose(index);
+    RunUntilIdle();
+    return taken;
+}
+
+bool HeadlessMessageLoop::SelectRow(Control& listView, int row)
+{
+    auto* headless = dynamic_cast<HeadlessControl*>(&listView);
+    const bool taken = headless != nullptr && headless->UserSelectRow(row, false);
+    RunUntilIdle();
+    return taken;
+}
+
+bool HeadlessMessageLoop::DoubleClickRow(Control& listView, int row)
+{
+    auto* headless = dynamic_cast<HeadlessControl*>(&listView);
+    const bool taken = headless != nullptr && headless->UserSelectRow(row, true);
+    RunUntilIdle();
+    return taken;
+}
+
 void HeadlessMessageLoop::Unregister(WindowHandle window)
 {
     m_windows.erase(window);
+    m_radioGroup.erase(window);
+    m_focus.erase(window);
     std::erase_if(m_timers, [window](const auto& entry) { return entry.first.first == window; });
     m_pendingModalEnds.erase(window);
     for (auto& modal : m_modalStack) {
@@ -300,6 +411,15 @@ bool HeadlessMessageLoop::SavePng(WindowHandle window, const std::string& path)
 
 void HeadlessMessageLoop::Click(WindowHandle window, int x, int y)
 {
+    // The control made last lies on top.
+    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
+        HeadlessControl& control = **it;
+        if (control.Parent() == window && control.Kind() != ControlKind::Label && control.IsVisible() &&
+            control.Bounds().Contains(x, y)) {
+            Click(control);
+            return;
+        }
+    }
     Deliver(window, kMsgLButtonDown, 0, MakePoint(x, y));
     RunUntilIdle();
     Deliver(window, kMsgLButtonUp, 0, MakePoint(x, y));

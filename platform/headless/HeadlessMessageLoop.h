@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/MessageLoop.h"
+#include "platform/headless/HeadlessControl.h"
 #include "platform/headless/VirtualClock.h"
 
 namespace platform {
@@ -37,6 +38,8 @@ public:
     ~HeadlessMessageLoop() override;
 
     std::unique_ptr<Window> CreateWindow(const WindowOptions& options, WindowHandler& handler) override;
+    std::unique_ptr<Control> CreateControl(WindowHandle parent, ControlKind kind, int id, const Rect& bounds,
+                                           const ControlOptions& options) override;
     bool PostMessage(WindowHandle window, std::uint32_t msg, WParam wParam, LParam lParam) override;
     LResult SendMessage(WindowHandle window, std::uint32_t msg, WParam wParam, LParam lParam) override;
     void SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) override;
@@ -69,12 +72,29 @@ public:
     int ModalDepth() const { return static_cast<int>(m_modalStack.size()); }
     // Paints the window as it would show and writes a PNG.
     bool SavePng(WindowHandle window, const std::string& path);
-    // A left click at a point of the window: button down then button up.
+    // A left click at a point of the window: button down then button up. A shown control other than a label
+    // takes the click there instead, as it would on the screen.
     void Click(WindowHandle window, int x, int y);
+
+    // The live controls of a window in the order they were made; one of them by id (null when none).
+    std::vector<HeadlessControl*> Controls(WindowHandle window) const;
+    HeadlessControl* FindControl(WindowHandle window, int id) const;
+    // What a user does to a control. Each is false when the control would not take it (another kind, hidden,
+    // disabled, read-only, no such item or row); notifications reach the window at once, queued messages
+    // follow.
+    bool Click(Control& control);
+    // Types one character after the other at the end of an edit: a character that would pass the byte limit
+    // is refused and the next one tried, "\n" is the Return key. True when every character was taken.
+    bool Type(Control& edit, const std::string& cp949);
+    bool Choose(Control& dropDown, int index);
+    // A click on a list view row: it becomes the selection, then the click is reported.
+    bool SelectRow(Control& listView, int row);
+    bool DoubleClickRow(Control& listView, int row);
 
     VirtualClock& Clock() { return m_clock; }
 
 private:
+    friend class HeadlessControl;
     friend class HeadlessWindow;
 
     struct Queued {
@@ -97,6 +117,10 @@ private:
     using TimerKey = std::pair<WindowHandle, std::uint32_t>;
 
     void Unregister(WindowHandle window);
+    void UnregisterControl(const HeadlessControl& control);
+    void UncheckOtherRadios(const HeadlessControl& checked);
+    void SetFocus(HeadlessControl& control);
+    bool HasFocus(const HeadlessControl& control) const;
     LResult Deliver(WindowHandle window, std::uint32_t msg, WParam wParam, LParam lParam);
     bool DeliverOneQueued();
     std::optional<TimerKey> NextTimer() const;
@@ -107,6 +131,11 @@ private:
     std::thread::id m_uiThread;
     std::map<WindowHandle, HeadlessWindow*> m_windows;
     WindowHandle m_nextHandle = 1;
+    std::vector<HeadlessControl*> m_controls;
+    std::map<WindowHandle, HeadlessControl*> m_focus;
+    // Per window, the group the next radio joins unless it starts one.
+    std::map<WindowHandle, int> m_radioGroup;
+    int m_radioGroupCount = 0;
 
     mutable std::mutex m_queueMutex;
     std::condition_variable m_queueSignal;
