@@ -12,7 +12,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/Random.h"
 #include "platform/SecretStore.h"
-#include "platform/SpecialFolders.h"
+#include "platform/DesktopFolders.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
 
@@ -31,7 +31,7 @@ struct Services {
     ProcessControl* processes = nullptr;
     UrlOpener* urlOpener = nullptr;
     ModuleLoader* modules = nullptr;
-    SpecialFolders* folders = nullptr;
+    DesktopFolders* folders = nullptr;
     ProfileStore* profile = nullptr;
     SecretStore* secrets = nullptr;
     // Process-wide preparation of the network and of the libraries that need it; false ends start-up.

@@ -9,7 +9,7 @@
 #include "platform/headless/FakeModuleLoader.h"
 #include "platform/headless/FakeProcessControl.h"
 #include "platform/headless/FakeSecretStore.h"
-#include "platform/headless/FakeSpecialFolders.h"
+#include "platform/headless/FakeFolders.h"
 #include "platform/headless/FakeUrlOpener.h"
 #include "platform/headless/HeadlessMessageLoop.h"
 #include "platform/headless/HeadlessWindow.h"
@@ -38,7 +38,7 @@ public:
     FakeProcessControl processes{kOwnPid};
     FakeUrlOpener urlOpener;
     FakeModuleLoader modules;
-    FakeSpecialFolders folders;
+    FakeFolders folders;
     MemoryProfileStore profile;
     FakeSecretStore secrets;
 

@@ -10,5 +10,5 @@
 #include "platform/posix/PosixRandom.h"
 #include "platform/posix/ReadOsVersion.h"
 #include "platform/posix/UnixInstanceChannel.h"
-#include "platform/posix/XdgSpecialFolders.h"
+#include "platform/posix/XdgFolders.h"
 #include "platform/posix/XdgUrlOpener.h"

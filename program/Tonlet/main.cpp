@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velomira: no X display can be opened (is DISPLAY set?)\n");
         return 1;
     }
-    platform::XdgSpecialFolders folders;
+    platform::XdgFolders folders;
     if (folders.RuntimeDir().empty()) {
         std::fprintf(stderr, "velomira: no private runtime folder (set XDG_RUNTIME_DIR)\n");
         return 1;

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/posix/MakePrivateDir.h"
-#include "platform/posix/XdgSpecialFolders.h"
+#include "platform/posix/XdgFolders.h"
 #include "tests/platform/posix/TestFolder.h"
 
 namespace platform {
@@ -68,7 +68,7 @@ std::string RealPath(const std::string& path)
 
 constexpr uid_t kOtherUser = 65534;
 
-TEST(XdgSpecialFoldersTest, FollowsTheEnvironmentWhenItHoldsAbsolutePaths)
+TEST(XdgFoldersTest, FollowsTheEnvironmentWhenItHoldsAbsolutePaths)
 {
     using Value = std::optional<std::string>;
     TestFolder folder;
@@ -89,7 +89,7 @@ TEST(XdgSpecialFoldersTest, FollowsTheEnvironmentWhenItHoldsAbsolutePaths)
         {"relative or empty", home, "config", "", "tmp", home, home + "/.config", home + "/.local/state", "/tmp"},
         {"home is the root", "/", {}, {}, {}, "/", "/.config", "/.local/state", "/tmp"},
     };
-    const XdgSpecialFolders folders(folder.Path());
+    const XdgFolders folders(folder.Path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const EnvironmentGuard guard;
@@ -109,7 +109,7 @@ TEST(XdgSpecialFoldersTest, FollowsTheEnvironmentWhenItHoldsAbsolutePaths)
     EXPECT_EQ(RealPath(folders.ProgramDir()), RealPath(VELOMIRA_TEST_BINARY_DIR));
 }
 
-TEST(XdgSpecialFoldersTest, RuntimeFallbackIsUsedOnlyWhenPrivate)
+TEST(XdgFoldersTest, RuntimeFallbackIsUsedOnlyWhenPrivate)
 {
     enum class Before { Nothing, PrivateFolder, OpenFolder, LinkToPrivateFolder, ForeignFolder };
     const struct {
@@ -148,7 +148,7 @@ TEST(XdgSpecialFoldersTest, RuntimeFallbackIsUsedOnlyWhenPrivate)
             ASSERT_EQ(::chown(expected.c_str(), kOtherUser, kOtherUser), 0);
             break;
         }
-        const XdgSpecialFolders folders(base.Path());
+        const XdgFolders folders(base.Path());
         EXPECT_EQ(folders.RuntimeDir(), c.usable ? expected : std::string());
         if (c.usable) {
             EXPECT_EQ(ModeOf(expected), S_IFDIR | 0700);
@@ -156,7 +156,7 @@ TEST(XdgSpecialFoldersTest, RuntimeFallbackIsUsedOnlyWhenPrivate)
     }
 
     TestFolder base;
-    const XdgSpecialFolders folders(base.Path());
+    const XdgFolders folders(base.Path());
     EnvironmentGuard::Set("XDG_RUNTIME_DIR", "/run/user/4242/");
     EXPECT_EQ(folders.RuntimeDir(), "/run/user/4242");
     EnvironmentGuard::Set("XDG_RUNTIME_DIR", "relative");

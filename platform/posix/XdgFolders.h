@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "platform/SpecialFolders.h"
+#include "platform/DesktopFolders.h"
 
 namespace platform {
 
 // Follows the XDG base directory rules: a variable counts only when it holds an absolute path.
-class XdgSpecialFolders final : public SpecialFolders {
+class XdgFolders final : public DesktopFolders {
 public:
     // Without $XDG_RUNTIME_DIR the runtime folder is "velomira-runtime-<uid>" under fallbackRuntimeBase.
-    explicit XdgSpecialFolders(std::string fallbackRuntimeBase = "/tmp");
+    explicit XdgFolders(std::string fallbackRuntimeBase = "/tmp");
 
     std::string ProgramDir() const override;
     std::string ConfigDir() const override;

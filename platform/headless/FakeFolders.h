@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/SpecialFolders.h"
+#include "platform/DesktopFolders.h"
 
 namespace platform {
 
 // Every folder below one root that the test chose.
-class FakeSpecialFolders : public SpecialFolders {
+class FakeFolders : public DesktopFolders {
 public:
-    explicit FakeSpecialFolders(std::string root) : m_root(std::move(root)) {}
+    explicit FakeFolders(std::string root) : m_root(std::move(root)) {}
 
     std::string ProgramDir() const override { return m_root + "/program"; }
     std::string ConfigDir() const override { return m_root + "/config"; }

@@ -5,9 +5,9 @@
 namespace platform {
 
 // Folders of the user and the program, without a trailing slash, as UTF-8 file-system paths.
-class SpecialFolders {
+class DesktopFolders {
 public:
-    virtual ~SpecialFolders() = default;
+    virtual ~DesktopFolders() = default;
     virtual std::string ProgramDir() const = 0;   // the folder of the running executable
     virtual std::string ConfigDir() const = 0;    // $XDG_CONFIG_HOME or ~/.config
     virtual std::string StateDir() const = 0;     // $XDG_STATE_HOME or ~/.local/state

@@ -1,4 +1,4 @@
-#include "platform/posix/XdgSpecialFolders.h"
+#include "platform/posix/XdgFolders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -69,12 +69,12 @@ bool EnsurePrivateRuntimeFolder(const std::string& path)
 
 }  // namespace
 
-XdgSpecialFolders::XdgSpecialFolders(std::string fallbackRuntimeBase)
+XdgFolders::XdgFolders(std::string fallbackRuntimeBase)
     : m_fallbackRuntimeBase(WithoutTrailingSlashes(std::move(fallbackRuntimeBase)))
 {
 }
 
-std::string XdgSpecialFolders::ProgramDir() const
+std::string XdgFolders::ProgramDir() const
 {
     const auto exe = ReadLink("/proc/self/exe");
     if (!exe) {
@@ -87,17 +87,17 @@ std::string XdgSpecialFolders::ProgramDir() const
     return slash == 0 ? std::string("/") : exe->substr(0, slash);
 }
 
-std::string XdgSpecialFolders::ConfigDir() const
+std::string XdgFolders::ConfigDir() const
 {
     return AbsoluteFromEnvironment("XDG_CONFIG_HOME").value_or(Below(HomeDir(), ".config"));
 }
 
-std::string XdgSpecialFolders::StateDir() const
+std::string XdgFolders::StateDir() const
 {
     return AbsoluteFromEnvironment("XDG_STATE_HOME").value_or(Below(HomeDir(), ".local/state"));
 }
 
-std::string XdgSpecialFolders::RuntimeDir() const
+std::string XdgFolders::RuntimeDir() const
 {
     if (auto runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR")) {
         return *runtime;
@@ -107,7 +107,7 @@ std::string XdgSpecialFolders::RuntimeDir() const
     return EnsurePrivateRuntimeFolder(fallback) ? fallback : std::string();
 }
 
-std::string XdgSpecialFolders::HomeDir() const
+std::string XdgFolders::HomeDir() const
 {
     if (auto home = AbsoluteFromEnvironment("HOME")) {
         return *home;
@@ -115,7 +115,7 @@ std::string XdgSpecialFolders::HomeDir() const
     return HomeFromPasswordDatabase();
 }
 
-std::string XdgSpecialFolders::TempDir() const
+std::string XdgFolders::TempDir() const
 {
     return AbsoluteFromEnvironment("TMPDIR").value_or("/tmp");
 }
