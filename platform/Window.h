@@ -53,6 +53,10 @@ public:
     virtual std::string Title() const = 0;
     // Schedules a repaint of the whole window.
     virtual void Invalidate() = 0;
+    // Hands the left-button press under way to the window manager, which moves the window with the pointer.
+    virtual void BeginMove() = 0;
+    enum class Cursor { Arrow, Hand };
+    virtual void SetCursor(Cursor cursor) = 0;
 };
 
 }  // namespace platform

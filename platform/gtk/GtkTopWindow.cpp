@@ -185,6 +185,11 @@ gboolean GtkTopWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self)
 gboolean GtkTopWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self)
 {
     const auto& window = *static_cast<const GtkTopWindow*>(self);
+    if (event->button == GDK_BUTTON_PRIMARY) {
+        window.pressRootX_ = event->x_root;
+        window.pressRootY_ = event->y_root;
+        window.pressTime_ = event->time;
+    }
     std::uint32_t msg = 0;
     if (event->type == GDK_BUTTON_PRESS && !FollowedByDoubleClick(event))
         msg = ButtonMessage(event->button, kMsgLButtonDown, kMsgRButtonDown);
@@ -259,6 +264,32 @@ gboolean GtkTopWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointe
     auto& window = *static_cast<GtkTopWindow*>(self);
     window.bounds_ = {event->x, event->y, event->width, event->height};
     return FALSE;
+}
+
+
+void GtkTopWindow::BeginMove()
+{
+    if (IsVisible())
+        gtk_window_begin_move_drag(Native(), GDK_BUTTON_PRIMARY, static_cast<gint>(pressRootX_),
+                                   static_cast<gint>(pressRootY_), pressTime_);
+}
+
+void GtkTopWindow::SetCursor(Cursor cursor)
+{
+    if (cursor == cursor_)
+        return;
+    cursor_ = cursor;
+    GdkWindow* native = gtk_widget_get_window(area_);
+    if (native == nullptr)
+        return;
+    if (cursor == Cursor::Arrow) {
+        gdk_window_set_cursor(native, nullptr);
+        return;
+    }
+    GdkCursor* hand = gdk_cursor_new_from_name(gdk_window_get_display(native), "pointer");
+    gdk_window_set_cursor(native, hand);
+    if (hand != nullptr)
+        g_object_unref(hand);
 }
 
 }  // namespace platform

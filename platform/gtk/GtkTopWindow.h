@@ -39,6 +39,8 @@ public:
     void SetTitle(const std::string& cp949) override;
     std::string Title() const override { return title_; }
     void Invalidate() override;
+    void BeginMove() override;
+    void SetCursor(Cursor cursor) override;
 
     WindowHandler& Handler() const { return handler_; }
     GtkWindow* Native() const { return GTK_WINDOW(window_.Get()); }
@@ -66,6 +68,11 @@ private:
     GtkWidgetOwner window_;
     GtkWidget* area_;          // owned by window_
     GtkWidget* controlLayer_;  // owned by window_
+    // The last left-button press, which BeginMove hands to the window manager.
+    mutable double pressRootX_ = 0;
+    mutable double pressRootY_ = 0;
+    mutable std::uint32_t pressTime_ = 0;
+    Cursor cursor_ = Cursor::Arrow;
     WindowHandle handle_ = 0;
     WindowHandle parent_ = 0;
     Rect bounds_;

@@ -31,10 +31,14 @@ public:
     void SetTitle(const std::string& cp949) override { m_options.title = cp949; }
     std::string Title() const override { return m_options.title; }
     void Invalidate() override { ++m_invalidateCount; }
+    void BeginMove() override { ++m_moveCount; }
+    void SetCursor(Cursor cursor) override { m_cursor = cursor; }
 
     WindowHandler& Handler() { return m_handler; }
     int RaiseCount() const { return m_raiseCount; }
     int InvalidateCount() const { return m_invalidateCount; }
+    int MoveCount() const { return m_moveCount; }
+    Cursor CurrentCursor() const { return m_cursor; }
 
 private:
     HeadlessMessageLoop& m_loop;
@@ -47,6 +51,8 @@ private:
     std::vector<Rect> m_shape;
     int m_raiseCount = 0;
     int m_invalidateCount = 0;
+    int m_moveCount = 0;
+    Cursor m_cursor = Cursor::Arrow;
 };
 
 }  // namespace platform

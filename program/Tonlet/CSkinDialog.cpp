@@ -123,16 +123,33 @@ platform::LResult CSkinDialog::OnMessage(std::uint32_t msg, platform::WParam wPa
     case platform::kMsgLButtonUp:
     case platform::kMsgMouseMove:
     case platform::kMsgMouseLeave:
-        if (m_skinLoaded &&
-            g_skinManager.OnPointer(m_windowNumber, m_group, msg, platform::PointX(lParam), platform::PointY(lParam)) &&
-            m_window) {
-            m_window->Invalidate();
+        if (m_skinLoaded) {
+            FollowPointer(msg, platform::PointX(lParam), platform::PointY(lParam));
         }
         break;
     default:
         break;
     }
     return OnDialogMessage(msg, wParam, lParam);
+}
+
+// The skin's controls take the pointer first; a press anywhere else moves the window, as a caption would.
+void CSkinDialog::FollowPointer(std::uint32_t msg, int x, int y)
+{
+    const SkinManager::Hit hit = g_skinManager.HitTest(m_windowNumber, m_group, x, y);
+    if (g_skinManager.OnPointer(m_windowNumber, m_group, msg, x, y) && m_window) {
+        m_window->Invalidate();
+    }
+    if (!m_window) {
+        return;
+    }
+    if (msg == platform::kMsgMouseMove && m_handCursor) {
+        m_window->SetCursor(hit == SkinManager::Hit::Button ? platform::Window::Cursor::Hand
+                                                            : platform::Window::Cursor::Arrow);
+    }
+    if (msg == platform::kMsgLButtonDown && m_draggable && hit == SkinManager::Hit::Nothing) {
+        m_window->BeginMove();
+    }
 }
 
 platform::LResult CSkinDialog::OnDialogMessage(std::uint32_t, platform::WParam, platform::LParam)

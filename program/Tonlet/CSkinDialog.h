@@ -35,6 +35,10 @@ public:
     // The colour key is the shape cut from the background; the alpha applies to the rest.
     int SetAlphaKey(std::uint32_t colourKey, int alpha);
     void SetTopMost(bool on);
+    // Whether a press outside the buttons and sliders moves the window (panels that sit in place say no).
+    void SetDraggable(bool draggable) { m_draggable = draggable; }
+    // Shows the hand over the enabled buttons.
+    void SetHandCursor(bool hand) { m_handCursor = hand; }
 
     platform::Window* GetWindow() const { return m_window.get(); }
     platform::WindowHandle Handle() const { return m_window ? m_window->Handle() : 0; }
@@ -52,6 +56,7 @@ protected:
 
 private:
     void ReportDamagedSkin();
+    void FollowPointer(std::uint32_t msg, int x, int y);
     void Close();
 
     std::unique_ptr<platform::Window> m_window;
@@ -61,5 +66,7 @@ private:
     int m_alpha = kNoAlpha;
     bool m_skinLoaded = false;
     bool m_modal = false;
+    bool m_draggable = true;
+    bool m_handCursor = false;
     int m_endCode = -1;
 };

@@ -348,3 +348,19 @@ bool SkinManager::OnPointer(int windowNumber, int group, std::uint32_t msg, int 
     }
     return changed;
 }
+
+SkinManager::Hit SkinManager::HitTest(int windowNumber, int group, int x, int y) const
+{
+    for (const auto& e : m_elements) {
+        if (!InGroup(*e, windowNumber, group) || !e->rect.Contains(x, y)) {
+            continue;
+        }
+        if (e->button && e->button->IsVisible()) {
+            return e->button->GetState() == SkinButton::kDisabled ? Hit::DisabledButton : Hit::Button;
+        }
+        if (e->slider && e->slider->IsVisible()) {
+            return Hit::Slider;
+        }
+    }
+    return Hit::Nothing;
+}

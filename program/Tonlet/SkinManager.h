@@ -56,6 +56,9 @@ public:
     void PaintBackground(int windowNumber, int group, cairo_t* cr) const;
     // Pointer input of a skinned window (the window's coordinates); true when something must be redrawn.
     bool OnPointer(int windowNumber, int group, std::uint32_t msg, int x, int y);
+    enum class Hit { Nothing, Button, DisabledButton, Slider };
+    // What of the window's shown buttons and sliders lies at a point.
+    Hit HitTest(int windowNumber, int group, int x, int y) const;
 
     // The last load's failure: kind 0 is none.
     int ErrorKind() const { return m_errorKind; }

@@ -303,3 +303,33 @@ TEST_F(SkinDialogTest, ADamagedSkinIsReportedClearedAndTheWindowCloses)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkinDialogTest, APressBesideTheControlsMovesTheWindowAndTheHandMarksButtons)
+{
+    CSkinDialog dialog;
+    ASSERT_TRUE(dialog.Create({}));
+    ASSERT_TRUE(dialog.ApplySkin("skin1", kVoiceWindow, kGroup, SkinManager::kTransparentGreen));
+    dialog.SetHandCursor(true);
+    auto& window = static_cast<platform::HeadlessWindow&>(*dialog.GetWindow());
+    platform::Rect button;
+    ASSERT_TRUE(g_skinManager.GetElementRect(5126, button, kVoiceWindow));
+
+    dialog.OnMessage(platform::kMsgMouseMove, 0, platform::MakePoint(button.x + 3, button.y + 3));
+    EXPECT_EQ(window.CurrentCursor(), platform::Window::Cursor::Hand);
+    dialog.OnMessage(platform::kMsgLButtonDown, 0, platform::MakePoint(button.x + 3, button.y + 3));
+    EXPECT_EQ(window.MoveCount(), 0) << "a press on a button is the button's";
+    dialog.OnMessage(platform::kMsgLButtonUp, 0, platform::MakePoint(button.x + 3, button.y + 3));
+
+    dialog.OnMessage(platform::kMsgMouseMove, 0, platform::MakePoint(190, 5));
+    EXPECT_EQ(window.CurrentCursor(), platform::Window::Cursor::Arrow);
+    dialog.OnMessage(platform::kMsgLButtonDown, 0, platform::MakePoint(190, 5));
+    EXPECT_EQ(window.MoveCount(), 1);
+
+    dialog.SetDraggable(false);
+    dialog.OnMessage(platform::kMsgLButtonDown, 0, platform::MakePoint(190, 5));
+    EXPECT_EQ(window.MoveCount(), 1) << "a panel that sits in place does not move";
+}
+
+}  // namespace
