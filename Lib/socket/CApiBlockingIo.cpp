@@ -120,6 +120,22 @@ bool CApiBlockingIo::IsCancelled(int nMilliSec) const
             clsPoller.Test(m_hPollSock) != CApiBlockPoller::enPollTimeOut);
 }
 
+// One slice of waiting: the time is up, the poll failed or the cancel socket spoke → Stop; nothing yet → Again.
+CApiBlockingIo::SliceWait CApiBlockingIo::WaitSlice(CApiBlockPoller& clsPoller, int nLeft) const
+{
+    if (nLeft == 0) {
+        return SliceWait::Stop;
+    }
+    const int nResult = clsPoller.Polling(std::min(nLeft, int{enSliceTime}));
+    if (nResult == CApiBlockPoller::enPollError) {
+        return SliceWait::Stop;
+    }
+    if (nResult == CApiBlockPoller::enPollTimeOut) {
+        return SliceWait::Again;
+    }
+    return clsPoller.Test(m_hPollSock) == CApiBlockPoller::enPollTimeOut ? SliceWait::Ready : SliceWait::Stop;
+}
+
 bool CApiBlockingIo::WaitConnected(int hSocket, std::uint32_t uStart, std::uint32_t uLimit) const
 {
     CApiBlockPoller clsPoller;
@@ -128,19 +144,12 @@ bool CApiBlockingIo::WaitConnected(int hSocket, std::uint32_t uStart, std::uint3
         return false;
     }
     for (;;) {
-        const int nLeft = TimeLeft(uStart, uLimit);
-        if (nLeft == 0) {
+        const SliceWait eWait = WaitSlice(clsPoller, TimeLeft(uStart, uLimit));
+        if (eWait == SliceWait::Stop) {
             return false;
         }
-        const int nResult = clsPoller.Polling(std::min(nLeft, int{enSliceTime}));
-        if (nResult == CApiBlockPoller::enPollError) {
-            return false;
-        }
-        if (nResult == CApiBlockPoller::enPollTimeOut) {
+        if (eWait == SliceWait::Again) {
             continue;
-        }
-        if (clsPoller.Test(m_hPollSock) != CApiBlockPoller::enPollTimeOut) {
-            return false;
         }
         const int nState = clsPoller.Test(hSocket);
         if (nState != CApiBlockPoller::enPollTimeOut) {
@@ -189,19 +198,13 @@ bool CApiBlockingIo::ReadAnswer(CApiBaseSock& clsSock, bool bTcp, std::uint32_t 
     std::vector<std::uint8_t> vecChunk(enReadChunk);
     std::uint32_t uLastData = ApiGetTickCount();
     for (;;) {
-        const int nLeft = bIdle ? TimeLeft(uLastData, enMaxIdleTime) : TimeLeft(uStart, uLimit);
-        if (nLeft == 0) {
+        const SliceWait eWait =
+            WaitSlice(clsPoller, bIdle ? TimeLeft(uLastData, enMaxIdleTime) : TimeLeft(uStart, uLimit));
+        if (eWait == SliceWait::Stop) {
             return false;
         }
-        const int nResult = clsPoller.Polling(std::min(nLeft, int{enSliceTime}));
-        if (nResult == CApiBlockPoller::enPollError) {
-            return false;
-        }
-        if (nResult == CApiBlockPoller::enPollTimeOut) {
+        if (eWait == SliceWait::Again) {
             continue;
-        }
-        if (clsPoller.Test(m_hPollSock) != CApiBlockPoller::enPollTimeOut) {
-            return false;
         }
         // A failed socket is read as well: the receive reports the failure, or the data that came before it.
         if (clsPoller.Test(clsSock.GetHandle()) == CApiBlockPoller::enPollTimeOut) {

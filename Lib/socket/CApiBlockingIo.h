@@ -29,6 +29,8 @@ using ApiBlockDgramParser = int (*)(std::int64_t nUser, const char* pIp, int nPo
 // One blocking connect or request made on the caller's thread, for code that cannot wait on a plexer. The object
 // polls the read end of a cancel socket pair and registers the write end; it owns neither: the caller closes both
 // after deleting the object. Each object serves one call.
+class CApiBlockPoller;
+
 class CApiBlockingIo {
 public:
     enum : std::int32_t { enParseMore = 10, enParseDone = 11 };
@@ -61,6 +63,8 @@ private:
     bool Begin(int nTimeOut);
     // True when the cancel socket turns readable (or fails) within nMilliSec.
     bool IsCancelled(int nMilliSec) const;
+    enum class SliceWait { Stop, Again, Ready };
+    SliceWait WaitSlice(CApiBlockPoller& clsPoller, int nLeft) const;
     bool WaitConnected(int hSocket, std::uint32_t uStart, std::uint32_t uLimit) const;
     bool SendAll(CApiBlockingRegistry& registry, CApiBaseSock& clsSock, bool bTcp, const CApiIpPort& clsAddr,
                  const void* pRequest, int nRequestSize, std::uint32_t uStart, std::uint32_t uLimit) const;

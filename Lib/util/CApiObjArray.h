@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Lib/util/ApiCommon.h"
+#include "Lib/util/ApiListRead.h"
 #include "Lib/util/CApiPtrArray.h"
 #include "Lib/util/CApiSerial.h"
 #include "Lib/util/CApiSerialObj.h"
@@ -73,14 +74,11 @@ public:
         }
         RemoveAll();
         std::int32_t nCount = 0;
-        clsSerial.ReadInt(nCount);
-        if (clsSerial.IsError() || !API_ASSERT(0 <= nCount) || !API_ASSERT(nCount <= clsSerial.GetLeft())) {
-            clsSerial.SetError();
+        if (!ApiReadListCount(clsSerial, nCount)) {
             return;
         }
         for (std::int32_t nIndex = 0; nIndex < nCount; ++nIndex) {
-            if (!API_ASSERT(0 < clsSerial.GetLeft())) {
-                clsSerial.SetError();
+            if (!ApiListElementLeft(clsSerial)) {
                 return;
             }
             auto pItem = std::make_unique<T>();

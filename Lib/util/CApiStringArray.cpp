@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Lib/util/ApiCommon.h"
+#include "Lib/util/ApiListRead.h"
 #include "Lib/util/CApiSerial.h"
 
 CApiStringArray::~CApiStringArray()
@@ -59,15 +60,11 @@ void CApiStringArray::Serialize(bool bWrite, CApiSerial& clsSerial)
     }
     RemoveAll();
     std::int32_t nCount = 0;
-    clsSerial.ReadInt(nCount);
-    // The count comes from the peer: every text takes at least its NUL, so the bytes left bound it.
-    if (clsSerial.IsError() || !API_ASSERT(0 <= nCount) || !API_ASSERT(nCount <= clsSerial.GetLeft())) {
-        clsSerial.SetError();
+    if (!ApiReadListCount(clsSerial, nCount)) {
         return;
     }
     for (std::int32_t nIndex = 0; nIndex < nCount; ++nIndex) {
-        if (!API_ASSERT(0 < clsSerial.GetLeft())) {
-            clsSerial.SetError();
+        if (!ApiListElementLeft(clsSerial)) {
             return;
         }
         auto pItem = std::make_unique<CApiString>();
