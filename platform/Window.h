@@ -25,6 +25,8 @@ struct WindowOptions {
     Rect bounds;
     bool decorated = false;  // skinned windows draw their own frame
     bool showInTaskbar = true;
+    // Left alone by the window manager and never focused: tooltips.
+    bool popup = false;
 };
 
 // A top-level window. Destroying the object destroys the window, kills its timers and drops the messages

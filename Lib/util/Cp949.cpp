@@ -92,4 +92,18 @@ std::string Cp949::FromUtf8Lossy(std::string_view utf8)
     return FromUtf8Converter().Convert(utf8, false).value_or(std::string());
 }
 
+std::string_view Cp949::CutToBytes(std::string_view cp949, std::size_t maxBytes)
+{
+    std::size_t end = 0;
+    while (end < cp949.size()) {
+        const auto c = static_cast<unsigned char>(cp949[end]);
+        const std::size_t width = (c >= 0x81 && c <= 0xFE && end + 1 < cp949.size()) ? 2 : 1;
+        if (end + width > maxBytes) {
+            break;
+        }
+        end += width;
+    }
+    return cp949.substr(0, end);
+}
+
 }  // namespace util

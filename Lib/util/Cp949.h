@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ public:
     // For display only: every byte sequence that does not convert becomes '?'.
     static std::string ToUtf8Lossy(std::string_view cp949);
     static std::string FromUtf8Lossy(std::string_view utf8);
+
+    // The longest start of the text within maxBytes that does not split a double-byte character.
+    static std::string_view CutToBytes(std::string_view cp949, std::size_t maxBytes);
 };
 
 }  // namespace util

@@ -41,7 +41,7 @@ bool FollowedByDoubleClick(const GdkEventButton* press)
 GtkTopWindow::GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, WindowHandler& handler)
     : core_(core),
       handler_(handler),
-      window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      window_(gtk_window_new(options.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL)),
       area_(gtk_drawing_area_new()),
       controlLayer_(GtkControlLayer::New()),
       parent_(options.parent),
@@ -51,6 +51,10 @@ GtkTopWindow::GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, Wind
     gtk_window_set_decorated(native, options.decorated);
     gtk_window_set_skip_taskbar_hint(native, !options.showInTaskbar);
     gtk_window_set_skip_pager_hint(native, !options.showInTaskbar);
+    if (options.popup) {
+        gtk_window_set_type_hint(native, GDK_WINDOW_TYPE_HINT_TOOLTIP);
+        gtk_window_set_accept_focus(native, FALSE);
+    }
     gtk_window_set_title(native, util::Cp949::ToUtf8Lossy(title_).c_str());
     if (const GtkTopWindow* parent = core_.Find(parent_); parent != nullptr)
         gtk_window_set_transient_for(native, parent->Native());

@@ -35,6 +35,7 @@ public:
     void SetCursor(Cursor cursor) override { m_cursor = cursor; }
 
     WindowHandler& Handler() { return m_handler; }
+    const WindowOptions& Options() const { return m_options; }
     int RaiseCount() const { return m_raiseCount; }
     int InvalidateCount() const { return m_invalidateCount; }
     int MoveCount() const { return m_moveCount; }

@@ -160,6 +160,11 @@ void SkinManager::UnloadWindowSkin(int windowNumber, int group)
         m_captured = nullptr;
     }
     std::erase_if(m_elements, [&](const auto& e) { return InGroup(*e, windowNumber, group); });
+    if (m_elements.empty()) {
+        m_tooltip.reset();
+    } else if (m_tooltip) {
+        m_tooltip->Dismiss();
+    }
 }
 
 SkinManager::Element* SkinManager::Find(int element, int windowNumber)
@@ -303,6 +308,7 @@ void SkinManager::PaintBackground(int windowNumber, int group, cairo_t* cr) cons
 bool SkinManager::OnPointer(int windowNumber, int group, std::uint32_t msg, int x, int y)
 {
     platform::MessageLoop& loop = *g_platform->loop;
+    TrackTooltip(windowNumber, group, msg, x, y);
     bool changed = false;
     if (msg == platform::kMsgLButtonUp && m_captured != nullptr) {
         Element& e = *m_captured;
@@ -347,6 +353,37 @@ bool SkinManager::OnPointer(int windowNumber, int group, std::uint32_t msg, int 
         }
     }
     return changed;
+}
+
+void SkinManager::TrackTooltip(int windowNumber, int group, std::uint32_t msg, int x, int y)
+{
+    if (msg == platform::kMsgMouseLeave) {
+        if (m_tooltip) {
+            m_tooltip->Dismiss();
+        }
+        return;
+    }
+    if (msg != platform::kMsgMouseMove) {
+        return;
+    }
+    for (const auto& e : m_elements) {
+        if (!InGroup(*e, windowNumber, group) || !e->rect.Contains(x, y)) {
+            continue;
+        }
+        const bool shown = (e->button && e->button->IsVisible()) || (e->slider && e->slider->IsVisible());
+        if (!shown) {
+            continue;
+        }
+        const std::string& text = e->button ? e->button->Tooltip() : e->slider->Tooltip();
+        if (!m_tooltip) {
+            m_tooltip = std::make_unique<SkinTooltip>();
+        }
+        m_tooltip->OnPointerMove(*e->host, e->def->number, text, x, y);
+        return;
+    }
+    if (m_tooltip) {
+        m_tooltip->Dismiss();
+    }
 }
 
 SkinManager::Hit SkinManager::HitTest(int windowNumber, int group, int x, int y) const

@@ -14,6 +14,7 @@
 #include "program/Tonlet/SkinButton.h"
 #include "program/Tonlet/SkinCatalogue.h"
 #include "program/Tonlet/SkinSlider.h"
+#include "program/Tonlet/SkinTooltip.h"
 
 // Builds windows from skin packs: reads a window's elements from the pack's "Skin.txt", loads their images, and
 // offers the operations on them by element number. Window number 0 in an operation means the first loaded element
@@ -56,6 +57,8 @@ public:
     void PaintBackground(int windowNumber, int group, cairo_t* cr) const;
     // Pointer input of a skinned window (the window's coordinates); true when something must be redrawn.
     bool OnPointer(int windowNumber, int group, std::uint32_t msg, int x, int y);
+    // The tooltip of the controls; null while none has been wanted since the last window unloaded.
+    const SkinTooltip* Tooltip() const { return m_tooltip.get(); }
     enum class Hit { Nothing, Button, DisabledButton, Slider };
     // What of the window's shown buttons and sliders lies at a point.
     Hit HitTest(int windowNumber, int group, int x, int y) const;
@@ -83,12 +86,15 @@ private:
     Element* Find(int element, int windowNumber);
     const Element* Find(int element, int windowNumber) const;
     static bool InGroup(const Element& e, int windowNumber, int group);
+    void TrackTooltip(int windowNumber, int group, std::uint32_t msg, int x, int y);
 
     std::string m_programDir;
     std::vector<std::unique_ptr<Element>> m_elements;
     int m_errorKind = 0;
     std::string m_errorName;
     Element* m_captured = nullptr;
+    // Its window must be gone before the message loop is, so it lives only while skinned windows do.
+    std::unique_ptr<SkinTooltip> m_tooltip;
 };
 
 extern SkinManager g_skinManager;

@@ -29,4 +29,19 @@ TEST(Cp949, LiteralConvertsOnceAndStaysTheSame)
     EXPECT_EQ(&first, &caption.Get());
 }
 
+TEST(Cp949, CutKeepsDoubleByteCharactersWhole)
+{
+    const std::string text = "ab\xC4\xDA\xBB\xD4";  // "ab코뿔"
+    struct Case {
+        std::size_t maxBytes;
+        std::string_view expected;
+    };
+    for (const Case& c : {Case{0, ""}, Case{2, "ab"}, Case{3, "ab"}, Case{4, "ab\xC4\xDA"}, Case{5, "ab\xC4\xDA"},
+                          Case{6, text}, Case{99, text}}) {
+        EXPECT_EQ(util::Cp949::CutToBytes(text, c.maxBytes), c.expected) << c.maxBytes;
+    }
+    // A lone lead byte at the end counts as one byte.
+    EXPECT_EQ(util::Cp949::CutToBytes("a\xC4", 2), "a\xC4");
+}
+
 }  // namespace

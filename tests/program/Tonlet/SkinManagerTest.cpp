@@ -59,15 +59,15 @@ protected:
 
     std::string PackFolder(const std::string& id) { return programDir.Path() + "/skin2/" + id; }
 
-    // A complete pack for the voice letter panel: every element 20×10 in a row, the slider 110 wide.
-    void WritePack(const std::string& id)
+    // A complete pack for one window: every element 20×10 in a row, the sliders 110 wide.
+    void WritePack(const std::string& id, int windowNumber = kVoiceWindow)
     {
         const std::string folder = PackFolder(id);
         std::filesystem::create_directories(folder);
         std::ofstream description(folder + "/Skin.txt", std::ios::binary);
         description << "Version=1.0\r\n";
         int x = 0;
-        for (const auto& row : SkinCatalogue::WindowRows(kVoiceWindow)) {
+        for (const auto& row : SkinCatalogue::WindowRows(windowNumber)) {
             const std::string name = row.name;
             switch (row.kind) {
             case SkinCatalogue::Kind::Background:
@@ -237,6 +237,56 @@ TEST_F(SkinManagerTest, SliderReportsItsPositionFromTheThumbCentre)
     }
     EXPECT_EQ(manager.GetSliderPos(5126, kVoiceWindow), 0) << "a button is no slider";
     manager.UnloadWindowSkin(kVoiceWindow, kGroup);
+}
+
+TEST_F(SkinManagerTest, TooltipFollowsTheRestingPointerAndGoesOnLeaving)
+{
+    constexpr int kLoginWindow = 15;
+    WritePack("tips", kLoginWindow);
+    auto host = platform.loop.CreateWindow({0, "", {100, 200, 10, 10}}, handler);
+    ASSERT_TRUE(manager.LoadWindowSkin(*host, kLoginWindow, kGroup, "tips", SkinManager::kTransparentGreen));
+    platform::Rect ok;
+    platform::Rect find;
+    ASSERT_TRUE(manager.GetElementRect(5214, ok, kLoginWindow));
+    ASSERT_TRUE(manager.GetElementRect(5216, find, kLoginWindow));
+    const auto move = [&](int x, int y) { manager.OnPointer(kLoginWindow, kGroup, platform::kMsgMouseMove, x, y); };
+    const auto shown = [&] { return manager.Tooltip() != nullptr && manager.Tooltip()->IsShown(); };
+
+    move(ok.x + 5, ok.y + 5);
+    platform.loop.Advance(799);
+    EXPECT_FALSE(shown());
+    // Small moves do not restart the delay.
+    move(ok.x + 6, ok.y + 6);
+    platform.loop.Advance(1);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(manager.Tooltip()->Text(), util::Cp949::FromUtf8Lossy("로그인"));
+    const platform::Rect tip = manager.Tooltip()->Bounds();
+    EXPECT_EQ(tip.x, 100 + ok.x + 6 - 10) << "10 pixels left of where the pointer is, on the screen";
+    EXPECT_EQ(tip.y, 200 + ok.y + 6 + 22) << "22 pixels below it";
+    EXPECT_GT(tip.width, 0);
+    platform.loop.Advance(2000);
+    EXPECT_FALSE(shown()) << "gone after two seconds";
+
+    // A larger move restarts the delay; moving to another control starts over with its own text.
+    move(ok.x + 9, ok.y + 6);
+    platform.loop.Advance(500);
+    move(find.x + 5, find.y + 5);
+    platform.loop.Advance(500);
+    EXPECT_FALSE(shown());
+    platform.loop.Advance(300);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(manager.Tooltip()->Text(), util::Cp949::FromUtf8Lossy("아이디/비밀번호 찾기"));
+
+    // Leaving the control, or the window, takes it away at once and cancels a pending one.
+    move(199, 59);
+    EXPECT_FALSE(shown());
+    move(ok.x + 5, ok.y + 5);
+    manager.OnPointer(kLoginWindow, kGroup, platform::kMsgMouseLeave, 0, 0);
+    platform.loop.Advance(1000);
+    EXPECT_FALSE(shown());
+
+    manager.UnloadWindowSkin(kLoginWindow, kGroup);
+    EXPECT_EQ(manager.Tooltip(), nullptr) << "its window goes with the last skinned window";
 }
 
 TEST(SkinMessages, DragMovementsKeepTheirSignInBit15)
