@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "program/Tonlet/Globals.h"
+#include "program/Tonlet/ModelessDialogs.h"
 #include "program/Tonlet/ShowMessage.h"
 #include "program/Tonlet/SkinManager.h"
 #include "program/Tonlet/Texts.h"
@@ -12,6 +13,7 @@ CSkinDialog::CSkinDialog() = default;
 
 CSkinDialog::~CSkinDialog()
 {
+    m_owner = nullptr;
     Close();
 }
 
@@ -69,6 +71,7 @@ int CSkinDialog::DoModal()
         return m_endCode;
     }
     m_modal = true;
+    m_selfDelete = false;
     m_window->Show(true);
     const int code = g_platform->loop->RunModal(m_window->Handle());
     m_modal = false;
@@ -89,7 +92,11 @@ void CSkinDialog::Close()
         g_skinManager.UnloadWindowSkin(m_windowNumber, m_group);
         m_skinLoaded = false;
     }
+    const bool wasOpen = m_window != nullptr;
     m_window.reset();
+    if (wasOpen && m_selfDelete && m_owner != nullptr) {
+        m_owner->OnClosed(*this);
+    }
 }
 
 int CSkinDialog::SetAlpha(int alpha)

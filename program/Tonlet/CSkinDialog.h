@@ -6,6 +6,8 @@
 
 #include "platform/Platform.h"
 
+class ModelessDialogs;
+
 // The base of every skinned window of the program: it draws itself from a skin pack, cuts its shape from the
 // background, hands pointer input to its skinned buttons and sliders, and closes itself when its skin is damaged.
 class CSkinDialog : public platform::WindowHandler {
@@ -26,9 +28,14 @@ public:
     // is reported to the listener, the skin records are cleared so the next start fetches the packs again, the
     // default skin is selected, and the window closes; the answer is then false.
     bool ApplySkin(const std::string& skinId, int windowNumber, int group, std::uint32_t transparentRgb);
-    // Runs the window modally; a damaged skin ends it with the code given to EndDialog or -1.
+    // Runs the window modally; a damaged skin ends it with the code given to EndDialog or -1. A dialog that has
+    // run modally belongs to its caller and no longer deletes itself.
     int DoModal();
     void EndDialog(int code);
+    // Closes the window of a dialog that lives on its own; its owner then deletes it.
+    void DestroyWindow() { Close(); }
+    bool DeletesItself() const { return m_selfDelete; }
+    void SetOwner(ModelessDialogs* owner) { m_owner = owner; }
 
     // 255 is opaque; anything else makes the window translucent.
     int SetAlpha(int alpha);
@@ -69,4 +76,6 @@ private:
     bool m_draggable = true;
     bool m_handCursor = false;
     int m_endCode = -1;
+    bool m_selfDelete = true;
+    ModelessDialogs* m_owner = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "program/Tonlet/AnswerText.h"
 #include "program/Tonlet/FormEncode.h"
 #include "program/Tonlet/Globals.h"
+#include "program/Tonlet/ModelessDialogs.h"
 #include "program/Tonlet/HttpFetch.h"
 #include "program/Tonlet/Version.h"
 #include "program/Tonlet/ServiceAddress.h"
@@ -125,6 +126,7 @@ int CTonletApp::ExitInstance()
     if (m_sys.profile->GetString("2.0", "InstallingQuickDock", "") == "1") {
         m_sys.profile->WriteString("2.0", "InstallingQuickDock", "2");
     }
+    g_modelessDialogs.DeleteAll();
     g_settings.Save();
     m_session.reset();
     g_settings.ReleaseLists();

@@ -383,3 +383,54 @@ TEST_F(SkinDialogTest, APressBesideTheControlsMovesTheWindowAndTheHandMarksButto
 }
 
 }  // namespace
+
+namespace {
+
+// Counts its own deletion, to see when its owner lets it go.
+class Counted : public CSkinDialog {
+public:
+    explicit Counted(int& deleted) : m_deleted(deleted) {}
+    ~Counted() override { ++m_deleted; }
+
+private:
+    int& m_deleted;
+};
+
+TEST_F(SkinDialogTest, AModelessDialogIsDeletedAfterItsWindowClosesAndAModalOneIsNot)
+{
+    int deleted = 0;
+    ModelessDialogs owner;
+    Counted& modeless = owner.Adopt(std::make_unique<Counted>(deleted));
+    ASSERT_TRUE(modeless.Create({}));
+    ASSERT_TRUE(modeless.ApplySkin("skin1", kVoiceWindow, kGroup, SkinManager::kTransparentGreen));
+    EXPECT_TRUE(modeless.DeletesItself());
+    modeless.DestroyWindow();
+    EXPECT_EQ(deleted, 0) << "not from inside its own call";
+    platform.loop.RunUntilIdle();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(owner.Count(), 0u);
+    platform::Rect rect;
+    EXPECT_FALSE(g_skinManager.GetElementRect(5126, rect, kVoiceWindow)) << "its skin went with its window";
+
+    // A damaged skin closes the window, and the dialog goes with it.
+    Rewrite("skin1", "ID_VO_Record", "1,2,3");
+    Counted& damaged = owner.Adopt(std::make_unique<Counted>(deleted));
+    ASSERT_TRUE(damaged.Create({}));
+    EXPECT_FALSE(damaged.ApplySkin("skin1", kVoiceWindow, kGroup, SkinManager::kTransparentGreen));
+    platform.loop.RunUntilIdle();
+    EXPECT_EQ(deleted, 2);
+
+    // Once run modally, the dialog is its caller's: closing leaves it alive until its owner ends.
+    Counted& modal = owner.Adopt(std::make_unique<Counted>(deleted));
+    ASSERT_TRUE(modal.Create({}));
+    modal.EndDialog(5);
+    EXPECT_EQ(modal.DoModal(), 5);
+    EXPECT_FALSE(modal.DeletesItself());
+    modal.DestroyWindow();
+    platform.loop.RunUntilIdle();
+    EXPECT_EQ(deleted, 2);
+    owner.DeleteAll();
+    EXPECT_EQ(deleted, 3);
+}
+
+}  // namespace
