@@ -7,11 +7,15 @@
 
 #include "service/DescriptorPage.h"
 #include "service/ListeningServer.h"
+#include "service/NoticePage.h"
 #include "service/RouteTable.h"
+#include "service/SearchResultPage.h"
 #include "service/ServerClock.h"
 #include "service/ServerTimePage.h"
 #include "service/ServiceAddresses.h"
+#include "service/StaticPages.h"
 #include "service/TabMenuPage.h"
+#include "service/TimedListPages.h"
 #include "service/UpdateCatalog.h"
 #include "service/VersionReportPages.h"
 
@@ -101,12 +105,17 @@ bool ObkService::Start(const ServiceConfig& config)
     }
     m_addresses = std::make_unique<ServiceAddresses>(config.host, httpPort, httpsPort, config.chatPort);
 
+    const ServerClock clock(config.serverTime);
     RouteTable routes;
     DescriptorPage(*m_addresses, config.offerVersion).AddRoutes(routes);
     VersionReportPages(m_store).AddRoutes(routes);
     UpdateCatalog(*m_addresses).AddRoutes(routes);
     TabMenuPage(*m_addresses).AddRoutes(routes);
-    ServerTimePage(ServerClock(config.serverTime)).AddRoutes(routes);
+    ServerTimePage(clock).AddRoutes(routes);
+    StaticPages().AddRoutes(routes);
+    SearchResultPage().AddRoutes(routes);
+    TimedListPages(*m_addresses, clock).AddRoutes(routes);
+    NoticePage(*m_addresses).AddRoutes(routes);
     routes.MountOn(m_http->Server(), m_log);
     routes.MountOn(m_https->Server(), m_log);
 
