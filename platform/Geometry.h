@@ -2,6 +2,13 @@
 
 namespace platform {
 
+struct Point {
+    int x = 0;
+    int y = 0;
+
+    bool operator==(const Point&) const = default;
+};
+
 struct Rect {
     int x = 0;
     int y = 0;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/Control.h"
+#include "platform/Menu.h"
+#include "platform/TrayIcon.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -52,6 +54,14 @@ public:
     virtual bool IsUiThread() const = 0;
     // The part of the screen not taken by panels.
     virtual Rect WorkArea() const = 0;
+    // The pointer on the screen.
+    virtual Point CursorPosition() const = 0;
+
+    // The notification-area icon; one program has one.
+    virtual std::unique_ptr<TrayIcon> CreateTrayIcon() = 0;
+    // Pops the menu up at the pointer and returns at once; a chosen item reaches the owner as kMsgCommand with
+    // its command number. A menu opened before closes.
+    virtual bool TrackPopupMenu(WindowHandle owner, const Menu& menu) = 0;
 };
 
 }  // namespace platform

@@ -30,6 +30,7 @@ inline constexpr WParam kKeyReturn = 0x0D;
 // What a control tells its window, in the high word of kMsgCommand's wParam.
 inline constexpr std::uint16_t kBnClicked = 0;       // button, check box, radio
 inline constexpr std::uint16_t kCbnSelChange = 1;    // drop-down
+inline constexpr std::uint16_t kEnSetFocus = 0x0100;  // edit: it took the keyboard focus
 inline constexpr std::uint16_t kEnChange = 0x0300;   // edit
 // What a list view tells its window, in kMsgNotify's lParam.
 inline constexpr LParam kNmClick = -2;

@@ -55,10 +55,13 @@ public:
     virtual std::string Title() const = 0;
     // Schedules a repaint of the whole window.
     virtual void Invalidate() = 0;
-    // Hands the left-button press under way to the window manager, which moves the window with the pointer.
-    virtual void BeginMove() = 0;
     enum class Cursor { Arrow, Hand };
     virtual void SetCursor(Cursor cursor) = 0;
+    // Shows the window as an icon of the task bar (it stays visible, so the listener can bring it back).
+    virtual void Minimize() = 0;
+    virtual bool IsMinimized() const = 0;
+    // The window's icon; the image is copied.
+    virtual void SetIcon(cairo_surface_t* image) = 0;
 };
 
 }  // namespace platform

@@ -145,6 +145,7 @@ void GtkControl::SetBackgroundColour(std::optional<Colour> colour)
 
 void GtkControl::Focus()
 {
+    const ProgramChange change(*this);
     if (focus_ != nullptr && IsVisible() && IsEnabled())
         gtk_widget_grab_focus(focus_);
 }

@@ -72,6 +72,7 @@ GtkControlEdit::GtkControlEdit(const Site& site, const Rect& bounds, const Contr
         Connect(entry_, "changed", G_CALLBACK(&GtkControlEdit::OnChanged), this);
         Connect(entry_, "activate", G_CALLBACK(&GtkControlEdit::OnActivate), this);
     }
+    Connect(input, "focus-in-event", G_CALLBACK(&GtkControlEdit::OnFocusIn), this);
     SetText(options.text);
     Place(bounds, options, input, input);
 }
@@ -171,6 +172,12 @@ void GtkControlEdit::OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location
 void GtkControlEdit::OnChanged(gpointer, gpointer self)
 {
     static_cast<const GtkControlEdit*>(self)->Command(kEnChange);
+}
+
+gboolean GtkControlEdit::OnFocusIn(GtkWidget*, GdkEvent*, gpointer self)
+{
+    static_cast<const GtkControlEdit*>(self)->Command(kEnSetFocus);
+    return FALSE;
 }
 
 void GtkControlEdit::OnActivate(GtkEntry*, gpointer self)

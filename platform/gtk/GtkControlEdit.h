@@ -21,6 +21,7 @@ private:
     static void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, gint length,
                                gpointer self);
     static void OnChanged(gpointer instance, gpointer self);
+    static gboolean OnFocusIn(GtkWidget* widget, GdkEvent* event, gpointer self);
     static void OnActivate(GtkEntry* entry, gpointer self);
 
     // The UTF-8 text as the widget holds it.

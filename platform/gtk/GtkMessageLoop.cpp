@@ -5,8 +5,10 @@
 #include "platform/gtk/GtkControls.h"
 #include "platform/gtk/GtkLoopCore.h"
 #include "platform/gtk/GtkMessageBoxes.h"
+#include "platform/gtk/GtkPopupMenu.h"
 #include "platform/gtk/GtkTerminationSignals.h"
 #include "platform/gtk/GtkTopWindow.h"
+#include "platform/gtk/GtkTrayIcon.h"
 
 namespace platform {
 
@@ -110,6 +112,34 @@ Rect GtkMessageLoop::WorkArea() const
     return {area.x, area.y, area.width, area.height};
 }
 
+Point GtkMessageLoop::CursorPosition() const
+{
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr)
+        return {};
+    gint x = 0;
+    gint y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    return {x, y};
+}
+
+std::unique_ptr<TrayIcon> GtkMessageLoop::CreateTrayIcon()
+{
+    return std::make_unique<GtkTrayIcon>(*core_);
+}
+
+bool GtkMessageLoop::TrackPopupMenu(WindowHandle owner, const Menu& menu)
+{
+    if (core_->Find(owner) == nullptr)
+        return false;
+    // The menu still open goes first, so its grab is released before the new one takes its own.
+    popupMenu_.reset();
+    popupMenu_ = std::make_unique<GtkPopupMenu>(*core_, owner, menu);
+    popupMenu_->Popup();
+    return true;
+}
+
 bool GtkMessageLoop::SaveWindowPng(WindowHandle window, const std::string& path)
 {
     GtkTopWindow* target = core_->Find(window);
@@ -141,6 +171,11 @@ void GtkMessageLoop::RunUntilIdle()
 {
     while (g_main_context_pending(nullptr))
         g_main_context_iteration(nullptr, FALSE);
+}
+
+bool GtkMessageLoop::ChooseMenuItem(int command)
+{
+    return popupMenu_ != nullptr && popupMenu_->Choose(command);
 }
 
 }  // namespace platform

@@ -11,10 +11,11 @@ namespace platform {
 class GtkControls;
 class GtkLoopCore;
 class GtkMessageBoxes;
+class GtkPopupMenu;
 class GtkTerminationSignals;
 
-// The message loop on GTK 3 over X11, driven by GLib's default main context. Its windows and controls must be
-// destroyed before the loop.
+// The message loop on GTK 3 over X11, driven by GLib's default main context. Its windows, controls and tray
+// icon must be destroyed before the loop.
 class GtkMessageLoop final : public MessageLoop {
     struct Passkey {
         explicit Passkey() = default;
@@ -44,6 +45,9 @@ public:
     void SetTerminationHandler(std::function<void()> handler) override;
     bool IsUiThread() const override;
     Rect WorkArea() const override;
+    Point CursorPosition() const override;
+    std::unique_ptr<TrayIcon> CreateTrayIcon() override;
+    bool TrackPopupMenu(WindowHandle owner, const Menu& menu) override;
 
     // Repaints the window and writes what the screen then shows of it as PNG; false when the window is
     // unknown or not shown, or the file cannot be written.
@@ -52,12 +56,17 @@ public:
     bool CloseMessageBox(MessageBoxResult result);
     // Handles whatever is ready now and returns without waiting.
     void RunUntilIdle();
+    // Chooses a command of the menu popped up last, as a click on its item would; false when the menu has no
+    // item for it that can be clicked.
+    bool ChooseMenuItem(int command);
 
 private:
     std::unique_ptr<GtkLoopCore> core_;
     std::unique_ptr<GtkControls> controls_;
     std::unique_ptr<GtkMessageBoxes> boxes_;
     std::unique_ptr<GtkTerminationSignals> termination_;
+    // The menu popped up last, kept until the next one replaces it.
+    std::unique_ptr<GtkPopupMenu> popupMenu_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "Lib/util/Cp949.h"
 #include "platform/gtk/GtkControlLayer.h"
 #include "platform/gtk/GtkLoopCore.h"
+#include "platform/gtk/GtkPixbufCopy.h"
 
 namespace platform {
 
@@ -77,6 +78,7 @@ GtkTopWindow::GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, Wind
     g_signal_connect_after(native, "key-press-event", G_CALLBACK(&GtkTopWindow::OnKeyUnhandled), this);
     g_signal_connect(native, "delete-event", G_CALLBACK(&GtkTopWindow::OnDelete), this);
     g_signal_connect(native, "configure-event", G_CALLBACK(&GtkTopWindow::OnConfigure), this);
+    g_signal_connect(native, "window-state-event", G_CALLBACK(&GtkTopWindow::OnWindowState), this);
 
     SetBounds(options.bounds);
     handle_ = core_.Register(*this);
@@ -119,8 +121,10 @@ bool GtkTopWindow::IsVisible() const
 void GtkTopWindow::Raise()
 {
     // gtk_window_present would also show a hidden window; raising must not.
-    if (IsVisible())
-        gtk_window_present(Native());
+    if (!IsVisible())
+        return;
+    gtk_window_present(Native());
+    minimized_ = false;
 }
 
 void GtkTopWindow::SetKeepAbove(bool above)
@@ -189,11 +193,6 @@ gboolean GtkTopWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self)
 gboolean GtkTopWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self)
 {
     const auto& window = *static_cast<const GtkTopWindow*>(self);
-    if (event->button == GDK_BUTTON_PRIMARY) {
-        window.pressRootX_ = event->x_root;
-        window.pressRootY_ = event->y_root;
-        window.pressTime_ = event->time;
-    }
     std::uint32_t msg = 0;
     if (event->type == GDK_BUTTON_PRESS && !FollowedByDoubleClick(event))
         msg = ButtonMessage(event->button, kMsgLButtonDown, kMsgRButtonDown);
@@ -270,12 +269,11 @@ gboolean GtkTopWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointe
     return FALSE;
 }
 
-
-void GtkTopWindow::BeginMove()
+gboolean GtkTopWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self)
 {
-    if (IsVisible())
-        gtk_window_begin_move_drag(Native(), GDK_BUTTON_PRIMARY, static_cast<gint>(pressRootX_),
-                                   static_cast<gint>(pressRootY_), pressTime_);
+    if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0)
+        static_cast<GtkTopWindow*>(self)->minimized_ = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    return FALSE;
 }
 
 void GtkTopWindow::SetCursor(Cursor cursor)
@@ -294,6 +292,19 @@ void GtkTopWindow::SetCursor(Cursor cursor)
     gdk_window_set_cursor(native, hand);
     if (hand != nullptr)
         g_object_unref(hand);
+}
+
+void GtkTopWindow::Minimize()
+{
+    minimized_ = true;
+    gtk_window_iconify(Native());
+}
+
+void GtkTopWindow::SetIcon(cairo_surface_t* image)
+{
+    // An image that cannot be copied leaves the window without an icon, as no image does.
+    const GtkPixbufCopy icon(image);
+    gtk_window_set_icon(Native(), icon.Get());
 }
 
 }  // namespace platform

@@ -39,8 +39,10 @@ public:
     void SetTitle(const std::string& cp949) override;
     std::string Title() const override { return title_; }
     void Invalidate() override;
-    void BeginMove() override;
     void SetCursor(Cursor cursor) override;
+    void Minimize() override;
+    bool IsMinimized() const override { return minimized_; }
+    void SetIcon(cairo_surface_t* image) override;
 
     WindowHandler& Handler() const { return handler_; }
     GtkWindow* Native() const { return GTK_WINDOW(window_.Get()); }
@@ -62,21 +64,22 @@ private:
     void DeliverKey(const GdkEventKey* event) const;
     static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+    static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
 
     GtkLoopCore& core_;
     WindowHandler& handler_;
     GtkWidgetOwner window_;
     GtkWidget* area_;          // owned by window_
     GtkWidget* controlLayer_;  // owned by window_
-    // The last left-button press, which BeginMove hands to the window manager.
-    mutable double pressRootX_ = 0;
-    mutable double pressRootY_ = 0;
-    mutable std::uint32_t pressTime_ = 0;
     Cursor cursor_ = Cursor::Arrow;
     WindowHandle handle_ = 0;
     WindowHandle parent_ = 0;
     Rect bounds_;
     bool keptAbove_ = false;
+    // Set by Minimize itself and not only by the window manager's word: without a window manager (or with one
+    // that ignores the request) the state never changes, and the program must still see the window as
+    // minimized until it raises it. The window manager's later changes overrule it.
+    bool minimized_ = false;
     double opacity_ = 1.0;
     std::vector<Rect> shape_;
     std::string title_;

@@ -83,6 +83,13 @@ void HeadlessControl::Focus()
     }
 }
 
+bool HeadlessControl::UserFocus()
+{
+    const bool newly = !HasFocus();
+    Focus();
+    return !(newly && m_kind == ControlKind::Edit) || Command(kEnSetFocus);
+}
+
 bool HeadlessControl::HasFocus() const
 {
     return m_loop.HasFocus(*this);
@@ -277,7 +284,9 @@ bool HeadlessControl::UserType(const std::string& cp949)
     if (m_kind != ControlKind::Edit || !TakesInput() || m_options.readOnly) {
         return false;
     }
-    Focus();
+    if (!UserFocus()) {
+        return false;
+    }
     bool allTaken = true;
     for (std::size_t at = 0; at < cp949.size();) {
         const std::size_t length = CharacterLength(cp949, at);

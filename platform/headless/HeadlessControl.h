@@ -95,6 +95,8 @@ private:
     bool IsRow(int row) const { return row >= 0 && row < static_cast<int>(m_rows.size()); }
     // False when the window destroyed the control meanwhile.
     bool Notify(std::uint32_t msg, WParam wParam, LParam lParam);
+    // The user put the focus here; false when the control did not survive its notification.
+    bool UserFocus();
     bool Command(std::uint16_t code) { return Notify(kMsgCommand, MakeCommand(code, m_id), 0); }
     bool ListNotify(LParam code) { return Notify(kMsgNotify, static_cast<WParam>(m_id), code); }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/headless/HeadlessTrayIcon.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace platform {
@@ -356,6 +357,58 @@ MessageBoxResult HeadlessMessageLoop::ShowMessageBox(WindowHandle owner, const s
         return m_messageBoxAnswer(m_messageBoxes.back());
     }
     return buttons == MessageBoxButtons::Ok ? MessageBoxResult::Ok : MessageBoxResult::No;
+}
+
+std::unique_ptr<TrayIcon> HeadlessMessageLoop::CreateTrayIcon()
+{
+    auto icon = std::make_unique<HeadlessTrayIcon>(*this, m_trayEmbedded);
+    m_trayIcon = icon.get();
+    return icon;
+}
+
+void HeadlessMessageLoop::ForgetTrayIcon(const HeadlessTrayIcon& icon)
+{
+    if (m_trayIcon == &icon) {
+        m_trayIcon = nullptr;
+    }
+}
+
+bool HeadlessMessageLoop::TrackPopupMenu(WindowHandle owner, const Menu& menu)
+{
+    if (m_windows.count(owner) == 0) {
+        return false;
+    }
+    m_popupMenus.push_back({owner, menu});
+    return true;
+}
+
+namespace {
+
+const MenuItem* FindEnabledCommand(const Menu& menu, int command)
+{
+    for (const MenuItem& item : menu) {
+        if (!item.enabled || item.separator) {
+            continue;
+        }
+        if (!item.submenu.empty()) {
+            if (const MenuItem* found = FindEnabledCommand(item.submenu, command)) {
+                return found;
+            }
+        } else if (item.command == command) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool HeadlessMessageLoop::ChooseMenuItem(int command)
+{
+    if (m_popupMenus.empty() || FindEnabledCommand(m_popupMenus.back().menu, command) == nullptr) {
+        return false;
+    }
+    return PostMessage(m_popupMenus.back().owner, kMsgCommand, static_cast<WParam>(command), 0);
 }
 
 void HeadlessMessageLoop::SetTerminationHandler(std::function<void()> handler)

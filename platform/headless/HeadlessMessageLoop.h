@@ -18,6 +18,7 @@
 namespace platform {
 
 class HeadlessWindow;
+class HeadlessTrayIcon;
 
 struct MessageBoxRecord {
     WindowHandle owner = 0;
@@ -51,6 +52,9 @@ public:
     void SetTerminationHandler(std::function<void()> handler) override;
     bool IsUiThread() const override;
     Rect WorkArea() const override { return m_workArea; }
+    Point CursorPosition() const override { return m_cursor; }
+    std::unique_ptr<TrayIcon> CreateTrayIcon() override;
+    bool TrackPopupMenu(WindowHandle owner, const Menu& menu) override;
 
     // Test controls.
     // Delivers every queued message, including those that handlers queue meanwhile.
@@ -65,6 +69,19 @@ public:
     // Asks the termination handler, as a signal would.
     void Terminate();
     void SetWorkArea(const Rect& area) { m_workArea = area; }
+    void SetCursorPosition(Point cursor) { m_cursor = cursor; }
+    // Whether the tray icons made from now on are shown by a notification area.
+    void SetTrayEmbedded(bool embedded) { m_trayEmbedded = embedded; }
+    // The last tray icon made; null before the first.
+    HeadlessTrayIcon* LastTrayIcon() const { return m_trayIcon; }
+    struct PopupRecord {
+        WindowHandle owner;
+        Menu menu;
+    };
+    const std::vector<PopupRecord>& PopupMenus() const { return m_popupMenus; }
+    // Picks an enabled command of the last menu popped up, as a click on it would; false when the menu has no
+    // such enabled item.
+    bool ChooseMenuItem(int command);
 
     Window* FindWindow(WindowHandle window) const;
     std::vector<WindowHandle> Windows() const;
@@ -96,6 +113,7 @@ public:
 private:
     friend class HeadlessControl;
     friend class HeadlessWindow;
+    friend class HeadlessTrayIcon;
 
     struct Queued {
         WindowHandle window;
@@ -117,6 +135,7 @@ private:
     using TimerKey = std::pair<WindowHandle, std::uint32_t>;
 
     void Unregister(WindowHandle window);
+    void ForgetTrayIcon(const HeadlessTrayIcon& icon);
     void UnregisterControl(const HeadlessControl& control);
     void UncheckOtherRadios(const HeadlessControl& checked);
     void SetFocus(HeadlessControl& control);
@@ -152,6 +171,10 @@ private:
     ModalIdleHook m_modalIdleHook;
     std::function<void()> m_terminationHandler;
     Rect m_workArea{0, 0, 1280, 1024 - 40};
+    Point m_cursor;
+    bool m_trayEmbedded = true;
+    HeadlessTrayIcon* m_trayIcon = nullptr;
+    std::vector<PopupRecord> m_popupMenus;
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/headless/FakeFolders.h"
 #include "platform/headless/FakeUrlOpener.h"
 #include "platform/headless/HeadlessMessageLoop.h"
+#include "platform/headless/HeadlessTrayIcon.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/MemoryProfileStore.h"
 #include "platform/headless/SequenceRandom.h"

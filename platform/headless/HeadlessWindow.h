@@ -21,7 +21,11 @@ public:
     Rect Bounds() const override { return m_options.bounds; }
     void Show(bool visible) override { m_visible = visible; }
     bool IsVisible() const override { return m_visible; }
-    void Raise() override { ++m_raiseCount; }
+    void Raise() override
+    {
+        ++m_raiseCount;
+        m_minimized = false;
+    }
     void SetKeepAbove(bool above) override { m_keepAbove = above; }
     bool IsKeptAbove() const override { return m_keepAbove; }
     void SetOpacity(double opacity) override;
@@ -31,15 +35,17 @@ public:
     void SetTitle(const std::string& cp949) override { m_options.title = cp949; }
     std::string Title() const override { return m_options.title; }
     void Invalidate() override { ++m_invalidateCount; }
-    void BeginMove() override { ++m_moveCount; }
     void SetCursor(Cursor cursor) override { m_cursor = cursor; }
+    void Minimize() override { m_minimized = true; }
+    bool IsMinimized() const override { return m_minimized; }
+    void SetIcon(cairo_surface_t* image) override { m_hasIcon = image != nullptr; }
 
     WindowHandler& Handler() { return m_handler; }
     const WindowOptions& Options() const { return m_options; }
     int RaiseCount() const { return m_raiseCount; }
     int InvalidateCount() const { return m_invalidateCount; }
-    int MoveCount() const { return m_moveCount; }
     Cursor CurrentCursor() const { return m_cursor; }
+    bool HasIcon() const { return m_hasIcon; }
 
 private:
     HeadlessMessageLoop& m_loop;
@@ -52,8 +58,9 @@ private:
     std::vector<Rect> m_shape;
     int m_raiseCount = 0;
     int m_invalidateCount = 0;
-    int m_moveCount = 0;
     Cursor m_cursor = Cursor::Arrow;
+    bool m_minimized = false;
+    bool m_hasIcon = false;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "program/Tonlet/ShowMessage.h"
 #include "program/Tonlet/SkinManager.h"
 #include "program/Tonlet/Texts.h"
+#include "program/Tonlet/WindowDock.h"
 
 CSkinDialog::CSkinDialog() = default;
 
@@ -29,6 +30,10 @@ bool CSkinDialog::ApplySkin(const std::string& skinId, int windowNumber, int gro
 {
     if (!m_window) {
         return false;
+    }
+    if (m_skinLoaded) {
+        g_skinManager.UnloadWindowSkin(m_windowNumber, m_group);
+        m_skinLoaded = false;
     }
     m_skinId = skinId;
     m_windowNumber = windowNumber;
@@ -93,6 +98,7 @@ void CSkinDialog::Close()
         m_skinLoaded = false;
     }
     const bool wasOpen = m_window != nullptr;
+    g_windowDock.Forget(m_window.get());
     m_window.reset();
     if (wasOpen && m_selfDelete && m_owner != nullptr) {
         m_owner->OnClosed(*this);
@@ -140,9 +146,15 @@ platform::LResult CSkinDialog::OnMessage(std::uint32_t msg, platform::WParam wPa
     return OnDialogMessage(msg, wParam, lParam);
 }
 
-// The skin's controls take the pointer first; a press anywhere else moves the window, as a caption would.
+// The skin's controls take the pointer first; a press anywhere else moves the window, as a caption would. The
+// move is the program's own, so the dock sees every step of it, with or without a window manager.
 void CSkinDialog::FollowPointer(std::uint32_t msg, int x, int y)
 {
+    if (m_dragging && (msg == platform::kMsgMouseMove || msg == platform::kMsgLButtonUp)) {
+        DragTo(g_platform->loop->CursorPosition());
+        m_dragging = msg == platform::kMsgMouseMove;
+        return;
+    }
     const SkinManager::Hit hit = g_skinManager.HitTest(m_windowNumber, m_group, x, y);
     if (g_skinManager.OnPointer(m_windowNumber, m_group, msg, x, y) && m_window) {
         m_window->Invalidate();
@@ -155,8 +167,22 @@ void CSkinDialog::FollowPointer(std::uint32_t msg, int x, int y)
                                                             : platform::Window::Cursor::Arrow);
     }
     if (msg == platform::kMsgLButtonDown && m_draggable && hit == SkinManager::Hit::Nothing) {
-        m_window->BeginMove();
+        m_dragging = true;
+        m_dragCursor = g_platform->loop->CursorPosition();
+        m_dragOrigin = m_window->Bounds();
+        g_windowDock.OnDragStart(*m_window, m_dragCursor);
     }
+}
+
+void CSkinDialog::DragTo(platform::Point cursor)
+{
+    platform::Rect proposed = m_dragOrigin;
+    proposed.x += cursor.x - m_dragCursor.x;
+    proposed.y += cursor.y - m_dragCursor.y;
+    if (proposed.x == m_window->Bounds().x && proposed.y == m_window->Bounds().y) {
+        return;
+    }
+    m_window->SetBounds(g_windowDock.OnMoving(*m_window, proposed, cursor, g_platform->loop->WorkArea()));
 }
 
 platform::LResult CSkinDialog::OnDialogMessage(std::uint32_t, platform::WParam, platform::LParam)

@@ -64,6 +64,7 @@ protected:
 private:
     void ReportDamagedSkin();
     void FollowPointer(std::uint32_t msg, int x, int y);
+    void DragTo(platform::Point cursor);
     void Close();
 
     std::unique_ptr<platform::Window> m_window;
@@ -77,5 +78,8 @@ private:
     bool m_handCursor = false;
     int m_endCode = -1;
     bool m_selfDelete = true;
+    bool m_dragging = false;
+    platform::Point m_dragCursor;
+    platform::Rect m_dragOrigin;
     ModelessDialogs* m_owner = nullptr;
 };

@@ -27,3 +27,4 @@
 #include "program/Tonlet/Texts.h"
 #include "program/Tonlet/Url.h"
 #include "program/Tonlet/Version.h"
+#include "program/Tonlet/WindowDock.h"

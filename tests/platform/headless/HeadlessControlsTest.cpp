@@ -129,12 +129,14 @@ TEST_F(HeadlessControlsTest, WhatTheUserDoesReachesTheWindowWithTheOriginalNotif
         {"hidden check box", ControlKind::CheckBox, {}, [](Control& c) { c.Show(false); }, click, false, {}, ""},
         {"label", ControlKind::Label, Options([](auto& o) { o.text = "x"; }), none, click, false, {}, "x"},
         {"edit", ControlKind::Edit, {}, [](Control& c) { c.SetText("a"); }, type("bc"), true,
-         {Command(kEnChange), Command(kEnChange)}, "abc"},
+         {Command(kEnSetFocus), Command(kEnChange), Command(kEnChange)}, "abc"},
+        {"edit focused by the program", ControlKind::Edit, {}, [](Control& c) { c.Focus(); }, type("b"), true,
+         {Command(kEnChange)}, "b"},
         {"return in a single-line edit", ControlKind::Edit, {}, none, type("a\n"), true,
-         {Command(kEnChange), kReturnKey}, "a"},
+         {Command(kEnSetFocus), Command(kEnChange), kReturnKey}, "a"},
         {"return in a multi-line edit", ControlKind::Edit, Options([](auto& o) { o.multiLine = true; }),
-         [](Control& c) { c.SetText("x\ny"); }, type("\nz"), true, {Command(kEnChange), Command(kEnChange)},
-         "x\r\ny\r\nz"},
+         [](Control& c) { c.SetText("x\ny"); }, type("\nz"), true,
+         {Command(kEnSetFocus), Command(kEnChange), Command(kEnChange)}, "x\r\ny\r\nz"},
         {"read-only edit", ControlKind::Edit, Options([](auto& o) { o.readOnly = true; }), none, type("a"), false,
          {}, ""},
         {"drop-down", ControlKind::DropDown, {}, ThreeItems,
@@ -406,13 +408,23 @@ TEST_F(HeadlessControlsTest, WindowMayDestroyAControlWhileItNotifies)
 
     auto edit = Make(ControlKind::Edit);
     handler.messages.clear();
-    handler.reaction = [&](std::uint32_t msg, WParam) {
-        if (msg == kMsgCommand) {
+    handler.reaction = [&](std::uint32_t msg, WParam w) {
+        if (msg == kMsgCommand && CommandCode(w) == kEnChange) {
             edit.reset();
         }
     };
     EXPECT_TRUE(loop.Type(*edit, "abc"));
-    EXPECT_EQ(handler.messages, (std::vector<Message>{Command(kEnChange)}));
+    EXPECT_EQ(handler.messages, (std::vector<Message>{Command(kEnSetFocus), Command(kEnChange)}));
+
+    auto focused = Make(ControlKind::Edit);
+    handler.messages.clear();
+    handler.reaction = [&](std::uint32_t msg, WParam) {
+        if (msg == kMsgCommand) {
+            focused.reset();
+        }
+    };
+    EXPECT_FALSE(loop.Type(*focused, "abc")) << "gone with the focus, nothing was typed";
+    EXPECT_EQ(handler.messages, (std::vector<Message>{Command(kEnSetFocus)}));
 }
 
 }  // namespace

@@ -368,18 +368,33 @@ TEST_F(SkinDialogTest, APressBesideTheControlsMovesTheWindowAndTheHandMarksButto
 
     dialog.OnMessage(platform::kMsgMouseMove, 0, platform::MakePoint(button.x + 3, button.y + 3));
     EXPECT_EQ(window.CurrentCursor(), platform::Window::Cursor::Hand);
+    const platform::Rect before = window.Bounds();
     dialog.OnMessage(platform::kMsgLButtonDown, 0, platform::MakePoint(button.x + 3, button.y + 3));
-    EXPECT_EQ(window.MoveCount(), 0) << "a press on a button is the button's";
+    platform.loop.SetCursorPosition({50, 50});
+    dialog.OnMessage(platform::kMsgMouseMove, 0, platform::MakePoint(button.x + 3, button.y + 3));
+    EXPECT_EQ(window.Bounds(), before) << "a press on a button is the button's";
     dialog.OnMessage(platform::kMsgLButtonUp, 0, platform::MakePoint(button.x + 3, button.y + 3));
 
     dialog.OnMessage(platform::kMsgMouseMove, 0, platform::MakePoint(190, 5));
     EXPECT_EQ(window.CurrentCursor(), platform::Window::Cursor::Arrow);
+    const platform::Rect start = window.Bounds();
+    platform.loop.SetCursorPosition({500, 400});
     dialog.OnMessage(platform::kMsgLButtonDown, 0, platform::MakePoint(190, 5));
-    EXPECT_EQ(window.MoveCount(), 1);
+    platform.loop.SetCursorPosition({530, 390});
+    dialog.OnMessage(platform::kMsgMouseMove, 0, platform::MakePoint(190, 5));
+    platform.loop.SetCursorPosition({540, 420});
+    dialog.OnMessage(platform::kMsgLButtonUp, 0, platform::MakePoint(190, 5));
+    EXPECT_EQ(window.Bounds().x, start.x + 40) << "the window follows the pointer on the screen";
+    EXPECT_EQ(window.Bounds().y, start.y + 20);
+    platform.loop.SetCursorPosition({600, 600});
+    dialog.OnMessage(platform::kMsgMouseMove, 0, platform::MakePoint(190, 5));
+    EXPECT_EQ(window.Bounds().x, start.x + 40) << "the release ended the move";
 
     dialog.SetDraggable(false);
     dialog.OnMessage(platform::kMsgLButtonDown, 0, platform::MakePoint(190, 5));
-    EXPECT_EQ(window.MoveCount(), 1) << "a panel that sits in place does not move";
+    platform.loop.SetCursorPosition({700, 700});
+    dialog.OnMessage(platform::kMsgMouseMove, 0, platform::MakePoint(190, 5));
+    EXPECT_EQ(window.Bounds().x, start.x + 40) << "a panel that sits in place does not move";
 }
 
 }  // namespace
