@@ -2,14 +2,19 @@
 
 #include "Lib/util/Util.h"
 #include "program/Tonlet/AnswerText.h"
+#include "program/Tonlet/CTonletDlg.h"
 #include "program/Tonlet/FormEncode.h"
 #include "program/Tonlet/Globals.h"
 #include "program/Tonlet/ModelessDialogs.h"
 #include "program/Tonlet/HttpFetch.h"
+#include "program/Tonlet/InfoLists.h"
+#include "program/Tonlet/InstalledSkins.h"
 #include "program/Tonlet/Version.h"
 #include "program/Tonlet/ServiceAddress.h"
 #include "program/Tonlet/ShowMessage.h"
+#include "program/Tonlet/SkinManager.h"
 #include "program/Tonlet/Texts.h"
+#include "program/Tonlet/TrayMenuModel.h"
 
 namespace {
 
@@ -22,6 +27,8 @@ constexpr std::uint32_t kOwnExitGraceMs = 1000;
 constexpr std::uint32_t kTerminateGraceMs = 3000;
 constexpr std::uint32_t kKillGraceMs = 1000;
 constexpr std::uint32_t kLockPollMs = 100;
+// Lets the player and the peer client see the stop before the peer client itself is stopped.
+constexpr std::uint32_t kExitPauseMs = 20;
 
 bool HoldAfterRetries(platform::InstanceLock& lock, platform::Clock& clock)
 {
@@ -94,6 +101,7 @@ CTonletApp::StartupEnd CTonletApp::InitInstance(const std::vector<std::string>& 
         m_session = m_sys.http->CreateSession(options);
     }
     ParseCommandLine(args);
+    g_skinManager.SetProgramDir(ProgramDir());
 
     g_settings.SetStores(m_sys.profile, m_sys.secrets);
     g_settings.MigrateLegacySections();
@@ -110,14 +118,51 @@ CTonletApp::StartupEnd CTonletApp::InitInstance(const std::vector<std::string>& 
     g_settings.Load(CUserSettings::kSchedule);
     g_settings.Save();
 
+    CheckInstalledSkins();
+
     if (!m_exitRequested) {
         RunMainWindow();
     }
     return StartupEnd::MainWindowEnded;
 }
 
+std::string CTonletApp::ProgramDir() const
+{
+    return m_sys.folders != nullptr ? m_sys.folders->ProgramDir() : std::string();
+}
+
+// A pack that is missing, unreadable or older than the service's is forgotten from the stored list, so the update
+// check treats it as new and fetches it again.
+void CTonletApp::CheckInstalledSkins()
+{
+    if (!g_infoLists.Fetch(InfoLists::Kind::Skins, m_session.get())) {
+        ShowMessage(texts::kSkinListUnavailable, platform::MessageBoxButtons::Ok);
+        return;
+    }
+    const std::string programDir = ProgramDir();
+    for (const InfoRecord& record : g_infoLists.List(InfoLists::Kind::Skins)) {
+        const std::optional<std::string> installed = ReadInstalledSkinVersion(programDir, record.id);
+        if (installed && !installed->empty() && CompareVersions(*installed, record.version) >= 0) {
+            continue;
+        }
+        g_settings.m_skinUpdate = "0";
+        if (g_settings.m_skinList) {
+            std::erase_if(*g_settings.m_skinList,
+                          [&record](const InfoRecord& stored) { return util::EqualsNoCase(stored.id, record.id); });
+        }
+    }
+}
+
+std::unique_ptr<MainWindowPeers> CTonletApp::MakePeers()
+{
+    return std::make_unique<MainWindowPeers>();
+}
+
 void CTonletApp::RunMainWindow()
 {
+    const std::unique_ptr<MainWindowPeers> peers = MakePeers();
+    CTonletDlg dialog(*peers);
+    dialog.Run();
 }
 
 int CTonletApp::ExitInstance()
@@ -219,10 +264,149 @@ platform::LResult CTonletApp::OnMessage(std::uint32_t msg, platform::WParam wPar
     return 0;
 }
 
+void CTonletApp::OnCommand(int command)
+{
+    CTonletDlg* main = g_mainDlg;
+    if (command == TrayMenuModel::kCmdExit) {
+        OnAppExit();
+        return;
+    }
+    if (main == nullptr) {
+        return;
+    }
+    MainWindowPeers& peers = main->Peers();
+    switch (command) {
+    case TrayMenuModel::kCmdOnTop:
+        g_settings.m_onTop = g_settings.m_onTop == 1 ? 0 : 1;
+        if (g_settings.m_onTop == 1) {
+            main->ShowAllWindows();
+        }
+        main->SetTopMost(g_settings.m_onTop == 1);
+        break;
+    case TrayMenuModel::kCmdWake:
+        if (g_loggedIn) {
+            if (main->IsVisible()) {
+                main->HideToTray();
+            } else {
+                main->ShowAllWindows();
+            }
+        }
+        break;
+    case TrayMenuModel::kCmdPlay:
+        if (g_loggedIn) {
+            main->PressButton(CTonletDlg::kBtnPlay);
+        }
+        break;
+    case TrayMenuModel::kCmdStop:
+        if (g_loggedIn) {
+            main->PressButton(CTonletDlg::kBtnStop);
+        }
+        break;
+    case TrayMenuModel::kCmdSchedule:
+        peers.OpenInBrowser(g_descriptor.Get("aboutprogramurl"), "_BLANK");
+        break;
+    case TrayMenuModel::kCmdLarkHome:
+        peers.OpenInBrowser(g_descriptor.Get("channelurl.1"), "_BLANK");
+        break;
+    case TrayMenuModel::kCmdPulseHome:
+        peers.OpenInBrowser(g_descriptor.Get("channelurl.2"), "_BLANK");
+        break;
+    case TrayMenuModel::kCmdHomePage:
+        peers.OpenInBrowser(g_descriptor.Get("mainhomeurl"), "_BLANK");
+        break;
+    case TrayMenuModel::kCmdPreferences:
+        OnPreferences();
+        break;
+    case TrayMenuModel::kCmdLogin:
+        OnLoginCommand();
+        break;
+    case TrayMenuModel::kCmdLogout:
+        OnLogoutCommand();
+        break;
+    case TrayMenuModel::kCmdAbout:
+        if (!peers.IsModalDialogOpen()) {
+            peers.RunAboutBox();
+        }
+        break;
+    case TrayMenuModel::kCmdAdTest:
+        peers.OpenSurpriseAd(g_descriptor.Get("testpopadurl"));
+        break;
+    default:
+        break;
+    }
+}
+
+void CTonletApp::OnPreferences()
+{
+    MainWindowPeers& peers = g_mainDlg->Peers();
+    if (!g_loggedIn || peers.IsBufferingShown() || peers.IsModalDialogOpen()) {
+        return;
+    }
+    const bool wasHidden = !g_mainDlg->IsVisible();
+    peers.RunPreferences();
+    if (wasHidden && g_mainDlg != nullptr) {
+        g_mainDlg->HideToTray();
+    }
+}
+
+void CTonletApp::OnLoginCommand()
+{
+    MainWindowPeers& peers = g_mainDlg->Peers();
+    peers.BringPopupsToFront();
+    if (peers.IsLoginDialogOpen()) {
+        peers.BringLoginDialogToFront();
+        return;
+    }
+    // Only a logged-out program logs in, so a live session is never half reset.
+    if (g_loggedIn) {
+        return;
+    }
+    peers.Login();
+    m_sys.loop->SetTimer(m_hwndMain, CTonletDlg::kTimerTermsAndStart, 100);
+}
+
+void CTonletApp::OnLogoutCommand()
+{
+    if (!g_loggedIn) {
+        ShowMessage(texts::kNotLoggedIn, platform::MessageBoxButtons::Ok);
+        return;
+    }
+    MainWindowPeers& peers = g_mainDlg->Peers();
+    peers.Logout();
+    peers.ShowLogoutAd();
+}
+
 void CTonletApp::OnAppExit()
 {
+    if (m_exitRequested) {
+        return;
+    }
     m_exitRequested = true;
+    if (g_mainDlg != nullptr) {
+        CloseDownMainWindow(*g_mainDlg);
+    }
     if (m_hwndMain != 0) {
         m_sys.loop->EndModal(m_hwndMain, 0);
     }
+}
+
+void CTonletApp::CloseDownMainWindow(CTonletDlg& main)
+{
+    MainWindowPeers& peers = main.Peers();
+    if (g_loggedIn) {
+        peers.EndFirstPopup();
+        peers.Logout();
+        main.RemoveTrayIcon();
+        peers.ShowLogoutAd();
+    }
+    peers.ShowSidePanel(false);
+    peers.CloseViewer();
+    if (main.GetWindow() != nullptr) {
+        main.GetWindow()->Show(false);
+    }
+    peers.StopPlaying(true);
+    peers.HideCompanions();
+    main.HideToTray();
+    m_sys.clock->SleepMs(kExitPauseMs);
+    peers.StopPeerClient();
 }

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "program/Tonlet/MainWindowPeers.h"
+
+class CTonletDlg;
 
 // The application object: decides whether this instance may run, prepares the process-wide services, runs
 // the main window and tears everything down in a fixed order.
@@ -43,11 +46,17 @@ public:
     // The shared HTTP session of every service request; null before start-up made it and after exit.
     platform::HttpSession* Session() const { return m_session.get(); }
 
+    // A command of the tray menu (or of the main window's own menu).
+    void OnCommand(int command);
+
     platform::WindowHandle m_hwndMain = 0;
 
 protected:
     // Runs the main window until it ends.
     virtual void RunMainWindow();
+    // The main window's calls into the other parts of the program.
+    virtual std::unique_ptr<MainWindowPeers> MakePeers();
+    // Ends the program in order: session, side panel, viewer, sound, companions, then the main window.
     void OnAppExit();
     platform::Services& Sys() { return m_sys; }
 
@@ -59,6 +68,12 @@ private:
     bool WaitForInstanceLock(std::uint32_t ms);
     void ListenForOtherInstances();
     void SendVersionReport();
+    void CheckInstalledSkins();
+    void CloseDownMainWindow(CTonletDlg& main);
+    std::string ProgramDir() const;
+    void OnPreferences();
+    void OnLoginCommand();
+    void OnLogoutCommand();
 
     platform::Services& m_sys;
     std::unique_ptr<platform::Window> m_commandWindow;

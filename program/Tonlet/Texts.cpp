@@ -6,6 +6,29 @@ const util::Cp949Literal kMessageCaption("OBK 코뿔소");
 const util::Cp949Literal kSocketInitFailed("Windows 소켓 초기화에 실패하였습니다.");
 const util::Cp949Literal kPartnerRunning("Palaver-OBK 코뿔소가 실행중 입니다.\n종료후 다시 시작 해주십시오");
 const util::Cp949Literal kAlreadyRunning("코뿔소가 컴퓨터 어딘가에 이미 있습니다.\n다시 시작하시겠습니까?");
+const util::Cp949Literal kSkinListUnavailable("스킨 정보를 가져올 수 없습니다.");
 const util::Cp949Literal kDamagedSkin("[%d]스킨(%s)에 손상이 있습니다.\n프로그램을 재설치하여 주세요.");
+
+const util::Cp949Literal kMainWindowTitle("OBK코뿔소");
+const util::Cp949Literal kTrayOnTop("코뿔소 항상 위로");
+const util::Cp949Literal kTrayWake("코뿔소 깨우기");
+const util::Cp949Literal kTraySleep("코뿔소 재우기");
+const util::Cp949Literal kTrayPlay("라디오 틀기");
+const util::Cp949Literal kTrayStop("라디오 끄기");
+const util::Cp949Literal kTrayShortcuts("바로가기");
+const util::Cp949Literal kTraySchedule("편성표");
+const util::Cp949Literal kTrayLarkHome("101.3 Home");
+const util::Cp949Literal kTrayPulseHome("105.9 Home");
+const util::Cp949Literal kTrayHomePage("코뿔소 홈페이지");
+const util::Cp949Literal kTrayPreferences("환경 설정");
+const util::Cp949Literal kTrayLogin("로그인");
+const util::Cp949Literal kTrayLogout("로그아웃");
+const util::Cp949Literal kTrayAbout("코뿔소는?");
+const util::Cp949Literal kTrayExit("종료");
+const util::Cp949Literal kTrayAdTest("돌발광고 테스트");
+const util::Cp949Literal kNotLoggedIn("로그인 되어있지 않습니다.");
+const util::Cp949Literal kEnterSearchWord("검색할 단어를 입력하세요.");
+const util::Cp949Literal kTermsPopupTitle("코뿔소 약관");
+const util::Cp949Literal kTodayPopupTitle("코뿔소 투데이");
 
 }  // namespace texts

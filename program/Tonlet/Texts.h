@@ -11,5 +11,30 @@ extern const util::Cp949Literal kPartnerRunning;
 extern const util::Cp949Literal kAlreadyRunning;
 // printf form: the error kind and the error name.
 extern const util::Cp949Literal kDamagedSkin;
+extern const util::Cp949Literal kSkinListUnavailable;
+
+// The main window and the tray menu.
+// The main window's title and the tray icon's tooltip.
+extern const util::Cp949Literal kMainWindowTitle;
+extern const util::Cp949Literal kTrayOnTop;
+extern const util::Cp949Literal kTrayWake;
+extern const util::Cp949Literal kTraySleep;
+extern const util::Cp949Literal kTrayPlay;
+extern const util::Cp949Literal kTrayStop;
+extern const util::Cp949Literal kTrayShortcuts;
+extern const util::Cp949Literal kTraySchedule;
+extern const util::Cp949Literal kTrayLarkHome;
+extern const util::Cp949Literal kTrayPulseHome;
+extern const util::Cp949Literal kTrayHomePage;
+extern const util::Cp949Literal kTrayPreferences;
+extern const util::Cp949Literal kTrayLogin;
+extern const util::Cp949Literal kTrayLogout;
+extern const util::Cp949Literal kTrayAbout;
+extern const util::Cp949Literal kTrayExit;
+extern const util::Cp949Literal kTrayAdTest;
+extern const util::Cp949Literal kNotLoggedIn;
+extern const util::Cp949Literal kEnterSearchWord;
+extern const util::Cp949Literal kTermsPopupTitle;
+extern const util::Cp949Literal kTodayPopupTitle;
 
 }  // namespace texts

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sys/wait.h>
+#include <thread>
 
 #include "tests/service/ChildProcess.h"
 #include "tests/service/TempDir.h"
@@ -50,14 +51,22 @@ protected:
         m_service.Wait(10s);
     }
 
+    // Starts the program, waits until its start-up has asked for the skin list (the step before the main window
+    // opens), lets the main window come up, and asks the program to end as the desktop's session would.
     int RunProgram(const std::string& descriptorAddress)
     {
+        const int skinListsBefore = Requests("/tonlet/skininfo.txt");
         ChildProcess program;
         if (!program.Start(VELOMIRA_PATH, {descriptorAddress},
                            {"XDG_CONFIG_HOME=" + m_root + "/config", "XDG_STATE_HOME=" + m_root + "/state",
                             "XDG_RUNTIME_DIR=" + m_root + "/runtime", "VELOMIRA_CA_FILE=" + m_announced["ca"]})) {
             return -1;
         }
+        for (int tries = 0; tries < 300 && Requests("/tonlet/skininfo.txt") == skinListsBefore; ++tries) {
+            std::this_thread::sleep_for(100ms);
+        }
+        std::this_thread::sleep_for(1500ms);
+        program.Signal(SIGTERM);
         const auto status = program.Wait(60s);
         return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
     }
@@ -70,15 +79,17 @@ protected:
         return answer ? answer->body : "<no answer>";
     }
 
-    int DescriptorRequests()
+    int Requests(const std::string& path)
     {
         std::ifstream log(m_root + "/service/requests.log");
         int count = 0;
         for (std::string line; std::getline(log, line);) {
-            count += line.find("/tonlet/descriptor.txt") != std::string::npos ? 1 : 0;
+            count += line.find(path) != std::string::npos ? 1 : 0;
         }
         return count;
     }
+
+    int DescriptorRequests() { return Requests("/tonlet/descriptor.txt"); }
 
     obk::test::TempDir m_folder;
     std::string m_root;

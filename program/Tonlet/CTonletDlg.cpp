@@ -1,0 +1,1670 @@
+#include "program/Tonlet/CTonletDlg.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Lib/util/Util.h"
+#include "program/Tonlet/CTonletApp.h"
+#include "program/Tonlet/FormEncode.h"
+#include "program/Tonlet/Globals.h"
+#include "program/Tonlet/ProgramIcon.h"
+#include "program/Tonlet/ShowMessage.h"
+#include "program/Tonlet/SkinManager.h"
+#include "program/Tonlet/SkinMessages.h"
+#include "program/Tonlet/Texts.h"
+#include "program/Tonlet/TrayMenuModel.h"
+#include "program/Tonlet/WindowDock.h"
+
+CTonletDlg* g_mainDlg = nullptr;
+bool g_viewerMode = false;
+int g_selectedBoardTab = 0;
+std::string g_currentChannel;
+
+namespace {
+
+// Skin elements of the main window's layouts.
+enum Element {
+    kSkin = 5001,
+    kPlay = 5002,
+    kStop = 5003,
+    kMuteOn = 5004,
+    kMuteOff = 5005,
+    kLarkFm = 5008,
+    kPulseFm = 5009,
+    kMiniButton = 5010,
+    kHidden = 5011,
+    kTextSearch = 5017,
+    kSearch = 5018,
+    kHelp = 5019,
+    kVolume = 5021,
+    kStory = 5023,
+    kSongList = 5024,
+    kLink1 = 5025,
+    kLink3 = 5027,
+    kCloseContent = 5028,
+    kOpenContent = 5029,
+    kMarquee = 5030,
+    kTimePlay = 5031,
+    kRecord = 5032,
+    kLarkFmTv = 5033,
+    kPulseFmTv = 5034,
+    kObkTv = 5035,
+    kSmallSkin = 5036,
+    kOpenBoard = 5037,
+    kCloseBoard = 5038,
+    kTabSkin = 5040,
+    kTabBoard = 5041,
+    kTabVoice = 5042,
+    kViewRadio = 5043,
+    kTitleText = 5044,
+    kTabMenuDown = 5046,
+    kTabMenuUp = 5047,
+    kViewTv = 5048,
+    kTransparency = 5051,
+    kTitleText2 = 5056,
+    kTitleTextColour = 5057,
+    kTabMy = 5059,
+    kTabMemo = 5060,
+    kTabGift = 5061,
+    kTimePlayLive = 5065,
+    kZizaredeTv = 5066,
+    kMiniSkin = 5221,
+    kMiniPlay = 5222,
+    kMiniStop = 5223,
+    kMiniMuteOn = 5224,
+    kMiniMuteOff = 5225,
+    kMiniLarkFm = 5228,
+    kMiniPulseFm = 5229,
+    kMiniObkTv = 5232,
+    kMiniDefault = 5233,
+    kMiniHidden = 5234,
+    kMiniHelp = 5235,
+    kMiniVolume = 5236,
+    kMvSkin = 5281,
+    kMvWeb = 5283,
+    kMvLarkFm = 5284,
+    kMvPulseFm = 5285,
+    kMvObkTv = 5286,
+    kMvLarkFmTv = 5287,
+    kMvPulseFmTv = 5288,
+    kTabMenuFirst = 5501,
+    kTabMenuLast = 5530,
+};
+
+constexpr int kGroup = 11;
+constexpr int kMiniGroup = 12;
+constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr int kOpaque = 255;
+// Title links make their button carry these values, so a click knows there is a link behind it.
+constexpr int kTitleLinkValue = 101;
+constexpr int kSecondLinkValue = 102;
+constexpr platform::LParam kHideWritingControls = 222;
+
+constexpr const char* kLarkFm_ = "LarkFM";
+constexpr const char* kPulseFm_ = "PulseFM";
+constexpr const char* kObkTv_ = "OBKTV";
+constexpr const char* kZizarede = "ZIZArede";
+constexpr const char* kNoLink = "app://none";
+constexpr const char* kDefaultTabLink = "app://tab/meadow/?tabid=ID_T_Menu03&";
+constexpr const char* kBrowserTarget = "OBKVelomira";
+constexpr const char* kNewBrowser = "_BLANK";
+
+// The programme-wide random of the main window: 0 .. n - 1, or floor for a draw of 0 or when n is at most 1.
+std::uint32_t Random(std::uint32_t n, std::uint32_t floor = 0)
+{
+    if (n <= 1) {
+        return floor;
+    }
+    const std::uint32_t draw = g_platform->random->Next(n);
+    return draw == 0 ? floor : draw;
+}
+
+platform::MessageLoop& Loop()
+{
+    return *g_platform->loop;
+}
+
+bool IsFullKind(int kind)
+{
+    return kind == CTonletDlg::kFull || kind == CTonletDlg::kFullTabs;
+}
+
+bool HasPlayerArea(int kind)
+{
+    return IsFullKind(kind) || kind == CTonletDlg::kSmall;
+}
+
+int BackgroundOf(int kind)
+{
+    switch (kind) {
+    case CTonletDlg::kSmall:
+        return kSmallSkin;
+    case CTonletDlg::kFull:
+        return kSkin;
+    case CTonletDlg::kMini:
+        return kMiniSkin;
+    case CTonletDlg::kMiniViewer:
+        return kMvSkin;
+    default:
+        return kTabSkin;
+    }
+}
+
+const char* WinKindOf(int kind)
+{
+    switch (kind) {
+    case CTonletDlg::kSmall:
+        return "smallmain";
+    case CTonletDlg::kMini:
+        return "mini";
+    case CTonletDlg::kMiniViewer:
+        return "miniviewer";
+    default:
+        return "full";
+    }
+}
+
+// A colour the skin gives by an element's rectangle: red the left, green the top, blue the width, one byte each.
+std::uint32_t ColourOfElement(int element)
+{
+    platform::Rect rect;
+    if (!g_skinManager.GetElementRect(element, rect, 0)) {
+        return 0;
+    }
+    return (static_cast<std::uint32_t>(rect.x & 0xFF) << 16) | (static_cast<std::uint32_t>(rect.y & 0xFF) << 8) |
+           static_cast<std::uint32_t>(rect.width & 0xFF);
+}
+
+// The fourteen-digit server time's hour, minute and second as seconds of the day; nothing when unreadable.
+std::optional<int> SecondOfDay(const std::string& stamp)
+{
+    if (stamp.size() < 14) {
+        return std::nullopt;
+    }
+    const std::string hms = stamp.substr(8, 6);
+    if (!std::all_of(hms.begin(), hms.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return std::stoi(hms.substr(0, 2)) * 3600 + std::stoi(hms.substr(2, 2)) * 60 + std::stoi(hms.substr(4, 2));
+}
+
+}  // namespace
+
+CTonletDlg::CTonletDlg(MainWindowPeers& peers) : m_peers(peers)
+{
+    g_mainDlg = this;
+}
+
+CTonletDlg::~CTonletDlg()
+{
+    if (Handle() != 0) {
+        m_peers.ReleaseChatWindows();
+        m_peers.DetachChat();
+    }
+    RemoveTrayIcon();
+    if (g_theApp != nullptr) {
+        g_theApp->m_hwndMain = 0;
+    }
+    if (g_mainDlg == this) {
+        g_mainDlg = nullptr;
+    }
+}
+
+int CTonletDlg::Run()
+{
+    platform::WindowOptions options;
+    options.title = texts::kMainWindowTitle.Get();
+    if (!Create(options)) {
+        return -1;
+    }
+    if (!OnInitDialog()) {
+        return -1;
+    }
+    return DoModal();
+}
+
+bool CTonletDlg::OnInitDialog()
+{
+    Random(2);
+    GetWindow()->SetTitle(texts::kMainWindowTitle.Get());
+    if (g_netModuleState == 1) {
+        m_peers.AttachChat(Handle());
+    }
+    if (g_theApp != nullptr) {
+        g_theApp->m_hwndMain = Handle();
+    }
+
+    m_kind = g_settings.m_startWithOnair == 1 ? kSmall : kFull;
+    m_page = kGroup;
+    if (!ApplySkin(g_settings.m_selectedSkinId, m_kind, m_page, kGreen)) {
+        return false;
+    }
+    SetBoardArea(IsFullKind(m_kind));
+
+    CreateSearchBox();
+    m_peers.CreateChildViews(Handle());
+    PlaceSearchBox();
+    const ProgramIcon icon;
+    GetWindow()->SetIcon(icon.Surface());
+    m_tray = Loop().CreateTrayIcon();
+    if (m_tray) {
+        m_tray->Add(Handle(), kMsgTray, icon.Surface(), texts::kMainWindowTitle.Get());
+    }
+
+    PutSliders();
+    m_peers.SetVolume(g_settings.m_volume);
+    SetTransparency(g_settings.m_trans);
+
+    StartTimer(kTimerBalloonList, 5000);
+    StartTimer(kTimerKeywordList, 3000);
+    StartTimer(kTimerAdList, 10000);
+
+    g_windowDock.SetLeader(GetWindow());
+    RefreshMuteButtons();
+    if (m_openSidePanel && m_kind != kSmall) {
+        if (!m_peers.SidePanelExists() || !m_peers.SidePanelShown()) {
+            if (m_kind == kFullTabs && !SwitchToFull(false)) {
+                return false;
+            }
+            if (m_peers.OpenSidePanel()) {
+                m_peers.PlaceSidePanel();
+                m_peers.ShowSidePanel(false);
+                m_peers.CentreWithSidePanel();
+                m_peers.PrepareSidePanel();
+            }
+        }
+    }
+    // Cleared whatever the kind, so a start in the small layout keeps the side panel closed.
+    m_openSidePanel = false;
+
+    GetWindow()->Show(false);
+    m_peers.Login();
+    StartTimer(kTimerTermsAndStart, 100);
+
+    for (int element : {kMiniButton, kHidden, kOpenContent, kSearch}) {
+        g_skinManager.SetButtonState(element, SkinButton::kNormal, 0);
+    }
+    m_peers.ClearProgrammeDisplay();
+    StartTimer(kTimerSliders, 100);
+    GetWindow()->Show(false);
+    return true;
+}
+
+// --- Layouts -------------------------------------------------------------------------------------------------
+
+bool CTonletDlg::LoadLayout(int kind)
+{
+    StopTimer(kTimerSliders);
+    if (kind == kMini || kind == kSmall || kind == kMiniViewer) {
+        m_peers.HideBoardPanels();
+        m_peers.ShowSidePanel(false);
+    }
+    m_tabStrip.reset();
+    m_kind = kind;
+    m_page = kind == kMini ? kMiniGroup : kGroup;
+    g_settings.m_winKind = WinKindOf(kind);
+    if (!ApplySkin(g_settings.m_selectedSkinId, m_kind, m_page, kGreen)) {
+        return false;
+    }
+    SetBoardArea(IsFullKind(kind));
+    PutSliders();
+    SetTransparency(g_settings.m_trans);
+    UpdateChannelButtons(g_currentChannel, g_viewerMode);
+    PlaceSearchBox();
+    StartTimer(kTimerSliders, 100);
+    GetWindow()->Invalidate();
+    return true;
+}
+
+bool CTonletDlg::SwitchToFull(bool withTabStrip)
+{
+    if (!LoadLayout(withTabStrip ? kFullTabs : kFull)) {
+        return false;
+    }
+    if (m_kind == kFullTabs) {
+        platform::Rect row;
+        const int rowHeight = g_skinManager.GetElementRect(kTabMenuFirst, row, 0) ? row.height : 0;
+        m_tabStrip = std::make_unique<TabStrip>(m_peers.TabMenuItemCount(), rowHeight);
+        Loop().PostMessage(Handle(), m_tabStrip->DownEnabled() ? kMsgTabDownEnabled : kMsgTabDownDisabled, 0, 0);
+        Loop().PostMessage(Handle(), kMsgTabUpDisabled, 0, 0);
+    }
+    RefreshMuteButtons();
+    KeepOnScreen(false);
+    if (g_viewerMode && m_peers.ViewerExists()) {
+        ShowElementsUnderViewer(false);
+    }
+    m_peers.ShowScrollingText(true);
+    SetTitleTexts(std::nullopt, std::nullopt);
+    m_peers.PlaceSidePanel();
+    return true;
+}
+
+bool CTonletDlg::SwitchToSmall()
+{
+    m_peers.HideBoardPanels();
+    if (!LoadLayout(kSmall)) {
+        return false;
+    }
+    RefreshMuteButtons();
+    m_peers.ShowScrollingText(true);
+    SetTitleTexts(std::nullopt, std::nullopt);
+    SelectBoardTab(-1);
+    return true;
+}
+
+bool CTonletDlg::SwitchToMini()
+{
+    if (!SwitchToFull(false)) {
+        return false;
+    }
+    m_peers.HideBoardPanels();
+    m_peers.DestroySidePanel();
+    if (m_peers.ViewerExists()) {
+        g_viewerMode = false;
+        m_peers.ReleaseOnDemand();
+        m_peers.PressChannelButton(g_currentChannel == kLarkFm_ ? kLarkFm_ : kPulseFm_);
+    }
+    if (!LoadLayout(kMini)) {
+        return false;
+    }
+    RefreshMuteButtons();
+    m_peers.ShowScrollingText(false);
+    SetTopMost(g_settings.m_onTop == 1);
+    return true;
+}
+
+bool CTonletDlg::SwitchToMiniViewer()
+{
+    if (m_kind == kMiniViewer || !g_viewerMode || !m_peers.ViewerExists()) {
+        return false;
+    }
+    m_peers.HideBoardPanels();
+    m_peers.DestroySidePanel();
+    SetAlpha(kOpaque);
+    if (!LoadLayout(kMiniViewer)) {
+        return false;
+    }
+    m_peers.SetViewerSkin(17);
+    m_peers.PlaceViewer(kMvWeb);
+    PutSliders();
+    m_peers.ShowScrollingText(false);
+    return true;
+}
+
+void CTonletDlg::SizeToBackground()
+{
+    platform::Rect background;
+    if (!g_skinManager.GetElementRect(BackgroundOf(m_kind), background, m_kind)) {
+        return;
+    }
+    platform::Rect bounds = GetWindow()->Bounds();
+    bounds.width = background.width;
+    bounds.height = background.height;
+    GetWindow()->SetBounds(bounds);
+}
+
+void CTonletDlg::SetBoardArea(bool shown)
+{
+    m_boardArea = shown;
+    g_skinManager.ShowButton(kOpenBoard, !shown, m_kind);
+    g_skinManager.ShowButton(kCloseBoard, shown, m_kind);
+    m_peers.PlaceChildViews(shown);
+}
+
+int CTonletDlg::VolumeSlider() const
+{
+    return m_kind == kMini ? kMiniVolume : kVolume;
+}
+
+void CTonletDlg::PutSliders()
+{
+    g_skinManager.SetSliderPos(VolumeSlider(), g_settings.m_volume, m_kind);
+    g_skinManager.SetSliderPos(kTransparency, g_settings.m_trans, m_kind);
+    m_lastVolume = g_settings.m_volume;
+    m_lastTransparency = g_settings.m_trans;
+}
+
+void CTonletDlg::RefreshMuteButtons()
+{
+    const bool mini = m_kind == kMini;
+    g_skinManager.ShowButton(mini ? kMiniMuteOn : kMuteOn, m_muted, m_kind);
+    g_skinManager.ShowButton(mini ? kMiniMuteOff : kMuteOff, !m_muted, m_kind);
+    if (GetWindow() != nullptr) {
+        GetWindow()->Invalidate();
+    }
+}
+
+void CTonletDlg::SetMuted(bool muted)
+{
+    m_muted = muted;
+    RefreshMuteButtons();
+    m_peers.SetMute(muted);
+}
+
+void CTonletDlg::CreateSearchBox()
+{
+    platform::ControlOptions options;
+    options.byteLimit = kSearchBytes;
+    options.visible = false;
+    m_searchBox = Loop().CreateControl(Handle(), platform::ControlKind::Edit, kSearchBoxId, {}, options);
+}
+
+void CTonletDlg::PlaceSearchBox()
+{
+    if (!m_searchBox) {
+        return;
+    }
+    platform::Rect rect;
+    const bool shown = HasPlayerArea(m_kind) && g_skinManager.GetElementRect(kTextSearch, rect, m_kind);
+    if (shown) {
+        m_searchBox->SetBounds({rect.x + 2, rect.y + 2, rect.width - 4, rect.height - 6});
+    }
+    m_searchBox->Show(shown);
+}
+
+void CTonletDlg::ShowElementsUnderViewer(bool shown)
+{
+    if (!shown) {
+        SetAlpha(kOpaque);
+    }
+    for (int element : {kTitleText, kTitleText2, kOpenBoard, kCloseBoard, kTimePlay, kPlay, kRecord, kStop, kMuteOn,
+                        kMuteOff, kTabBoard, kTabVoice, kSearch}) {
+        g_skinManager.ShowButton(element, shown, m_kind);
+    }
+    g_skinManager.ShowSlider(kVolume, shown, m_kind);
+    if (m_searchBox) {
+        m_searchBox->Show(shown && HasPlayerArea(m_kind));
+    }
+    m_peers.ShowScrollingText(shown);
+    m_peers.ShowWritingControls(shown);
+    if (shown) {
+        RefreshMuteButtons();
+        SetBoardArea(m_boardArea);
+    }
+    GetWindow()->Invalidate();
+}
+
+// --- Window operations ---------------------------------------------------------------------------------------
+
+void CTonletDlg::SetTransparency(int percent)
+{
+    g_settings.m_trans = percent;
+    m_peers.SidePanelTransparency(percent);
+    const int applied = m_peers.ViewerExists() ? 100 : percent;
+    if (applied > 98) {
+        SetAlpha(kOpaque);
+        return;
+    }
+    SetAlphaKey(kGreen, 30 + applied * 225 / 100);
+}
+
+void CTonletDlg::SetTopMost(bool on)
+{
+    CSkinDialog::SetTopMost(on);
+    m_peers.SidePanelTopMost(on);
+    GetWindow()->Show(true);
+}
+
+void CTonletDlg::KeepOnScreen(bool force)
+{
+    platform::Rect work = Loop().WorkArea();
+    platform::Rect bounds = GetWindow()->Bounds();
+    if (force || bounds.x + bounds.width > work.x + work.width) {
+        SetAlpha(kOpaque);
+        SetTransparency(g_settings.m_trans);
+        bounds.x = work.x + (work.width - bounds.width) / 2;
+    }
+    if (force || bounds.y + bounds.height > work.y + work.height) {
+        bounds.y = work.y + (work.height - bounds.height) / 2;
+    }
+    GetWindow()->SetBounds(bounds);
+}
+
+bool CTonletDlg::IsVisible() const
+{
+    return GetWindow() != nullptr && GetWindow()->IsVisible() && !GetWindow()->IsMinimized();
+}
+
+void CTonletDlg::HideToTray()
+{
+    // Without a notification area, a hidden window could not be brought back: it goes to the task bar instead.
+    if (m_tray && m_tray->IsShown() && !m_tray->IsEmbedded()) {
+        GetWindow()->Minimize();
+    } else {
+        GetWindow()->Show(false);
+    }
+    g_skinManager.SetButtonState(kHidden, SkinButton::kNormal, 0);
+    m_peers.ShowViewer(false);
+    m_peers.HideBoardPanels();
+    m_peers.ShowSidePanel(false);
+    m_peers.ShowModalDialog(false);
+    m_peers.ShowLoginAdWindow(false);
+}
+
+void CTonletDlg::ShowAllWindows()
+{
+    if (!g_loggedIn) {
+        return;
+    }
+    for (int element : {kMiniButton, kHidden, kOpenContent, kSearch}) {
+        g_skinManager.SetButtonState(element, SkinButton::kNormal, 0);
+    }
+    GetWindow()->Show(true);
+    GetWindow()->Raise();
+    if (m_peers.ViewerExists()) {
+        m_peers.ShowViewer(true);
+    } else if (IsFullKind(m_kind)) {
+        m_peers.ShowBoardPanel(0);
+    }
+    if (m_peers.SidePanelHoldsChat()) {
+        m_peers.ShowSidePanel(true);
+    }
+    if (m_peers.LoginAdWindowExists()) {
+        m_peers.ShowLoginAdWindow(true);
+    } else {
+        StartTimer(kTimerLoginAd, 500);
+    }
+    m_peers.ShowModalDialog(true);
+}
+
+void CTonletDlg::StartServices()
+{
+    GetWindow()->Show(false);
+    SizeToBackground();
+    GetWindow()->Show(false);
+
+    m_peers.FetchBroadcastPlan();
+    m_peers.PlanReservation();
+    m_peers.FetchChatLists();
+    m_peers.FetchTabMenuSchedule();
+    ShowSearchHint();
+
+    StartTimer(kTimerClock, 1000);
+    if (g_settings.m_trans < 100) {
+        SetTransparency(g_settings.m_trans);
+    }
+    m_peers.SelectChannel(g_settings.m_channel, true);
+    m_playStarted = true;
+    StartTimer(kTimerLoginAd, 1500);
+    GetWindow()->Show(true);
+
+    if (m_openSidePanel) {
+        if (!m_peers.SidePanelExists() || !m_peers.SidePanelShown()) {
+            if (m_kind == kFullTabs) {
+                SwitchToFull(false);
+            }
+            if (m_peers.OpenSidePanel()) {
+                m_peers.PlaceSidePanel();
+            }
+        }
+        m_openSidePanel = false;
+    }
+
+    GetWindow()->Show(false);
+    SelectBoardTab(kTabBoard);
+    if (IsFullKind(m_kind)) {
+        m_peers.ShowBoardPanel(kTabBoard);
+    }
+    UpdateViewerIndicators();
+    StartTimer(kTimerBlink, 600);
+    OpenScheduledTab();
+    m_peers.ShowSidePanel(false);
+    GetWindow()->Show(false);
+    RefreshMuteButtons();
+
+    StartTimer(kTimerShowWindows, 200 + Random(5) * 200);
+    StartTimer(kTimerToday, 3000);
+}
+
+void CTonletDlg::SetTitleTexts(const std::optional<TitleText>& title, const std::optional<TitleText>& second)
+{
+    if (title) {
+        m_title = *title;
+    }
+    if (second) {
+        m_second = *second;
+    }
+    const std::uint32_t colour = ColourOfElement(kTitleTextColour);
+    static const util::Cp949Literal kFace("돋움");
+    const auto put = [&](int element, const TitleText& text, int linkValue) {
+        g_skinManager.SetButtonFont(element, 85, kFace.Get(), 0);
+        g_skinManager.SetButtonColours(element, colour, kGreen, colour, true, 0);
+        g_skinManager.SetButtonText(element, text.text, true, 0);
+        g_skinManager.SetButtonValue(element, text.link.empty() ? 0 : linkValue, 0);
+    };
+    put(kTitleText, m_title, kTitleLinkValue);
+    put(kTitleText2, m_second, kSecondLinkValue);
+    if (GetWindow() != nullptr) {
+        GetWindow()->Invalidate();
+    }
+}
+
+void CTonletDlg::ShowSearchHint()
+{
+    m_hintShown = true;
+    if (m_searchBox) {
+        m_searchBox->SetText(g_descriptor.Get("search.keyword"));
+    }
+}
+
+void CTonletDlg::UpdateChannelButtons(const std::string& channel, bool viewer)
+{
+    struct Buttons {
+        int lark;
+        int larkViewer;
+        int pulse;
+        int pulseViewer;
+        int tv;
+        int zizarede;
+    };
+    Buttons buttons{kLarkFm, kLarkFmTv, kPulseFm, kPulseFmTv, kObkTv, kZizaredeTv};
+    if (m_kind == kMini) {
+        // The mini bar has no viewer buttons; its television button is the one that opens the viewer.
+        buttons = {kMiniLarkFm, kMiniLarkFm, kMiniPulseFm, kMiniPulseFm, kObkTv, 0};
+    } else if (m_kind == kMiniViewer) {
+        buttons = {kMvLarkFm, kMvLarkFmTv, kMvPulseFm, kMvPulseFmTv, kMvObkTv, 0};
+    }
+    for (int element : {buttons.lark, buttons.larkViewer, buttons.pulse, buttons.pulseViewer, buttons.tv,
+                        buttons.zizarede}) {
+        if (element != 0) {
+            g_skinManager.SetButtonState(element, SkinButton::kNormal, m_kind);
+        }
+    }
+    int selected = 0;
+    if (channel == kLarkFm_) {
+        selected = viewer ? buttons.larkViewer : buttons.lark;
+    } else if (channel == kPulseFm_) {
+        selected = viewer ? buttons.pulseViewer : buttons.pulse;
+    } else if (channel == kObkTv_) {
+        selected = buttons.tv;
+    } else if (channel == kZizarede) {
+        selected = buttons.zizarede;
+    }
+    if (selected != 0) {
+        g_skinManager.SetButtonState(selected, SkinButton::kSelected, m_kind);
+    }
+}
+
+void CTonletDlg::UpdateViewerIndicators()
+{
+    m_blinkLit = false;
+    struct Indicator {
+        const char* channel;
+        int element;
+        bool* blink;
+    };
+    const Indicator indicators[] = {
+        {kLarkFm_, kLarkFmTv, &m_blinkLark}, {kPulseFm_, kPulseFmTv, &m_blinkPulse}, {kZizarede, kZizaredeTv, &m_blinkDmb}};
+    for (const Indicator& indicator : indicators) {
+        const std::optional<bool> onAir = m_peers.VisibleRadioOnAir(indicator.channel);
+        if (!onAir) {
+            continue;
+        }
+        *indicator.blink = *onAir;
+        const bool watched = g_currentChannel == indicator.channel && g_viewerMode && m_peers.ViewerExists();
+        const int state = (*onAir || watched) ? SkinButton::kSelected : SkinButton::kNormal;
+        g_skinManager.SetButtonState(indicator.element, state, 0);
+    }
+}
+
+void CTonletDlg::SelectBoardTab(int element)
+{
+    if (element != 0) {
+        g_selectedBoardTab = element;
+    }
+    for (int tab : {kTabBoard, kTabVoice, kTabMy, kTabMemo, kTabGift}) {
+        g_skinManager.SetButtonState(tab, tab == g_selectedBoardTab ? SkinButton::kSelected : SkinButton::kNormal, 0);
+    }
+}
+
+void CTonletDlg::OpenScheduledTab()
+{
+    if (!m_peers.SidePanelExists()) {
+        return;
+    }
+    const std::string link = m_peers.ScheduledTabLink();
+    m_peers.OpenSidePanelTab(link.empty() ? std::string(kDefaultTabLink) : link);
+    m_peers.ShowSidePanel(true);
+}
+
+void CTonletDlg::StartListeningCount()
+{
+    StopTimer(kTimerListening);
+    const std::uint32_t seconds = m_listening.Start(g_platform->clock->NowMs() / 1000);
+    StartTimer(kTimerListening, seconds * 1000);
+}
+
+void CTonletDlg::StopListeningCount()
+{
+    StopTimer(kTimerListening);
+    m_listening.Stop(g_platform->clock->NowMs() / 1000);
+}
+
+void CTonletDlg::StartServerRotation()
+{
+    m_rotation.Start(m_peers.ServerListSize(true));
+    m_peers.ConnectChat(true);
+    StartTimer(kTimerServerRotation, 12000);
+    StartTimer(kTimerChatConnect, Random(5) * 120000);
+}
+
+void CTonletDlg::RemoveTrayIcon()
+{
+    if (m_tray) {
+        m_tray->Remove();
+    }
+}
+
+void CTonletDlg::ShowTrayMenu()
+{
+    TrayMenuModel::State state;
+    state.loggedIn = g_loggedIn;
+    state.playStarted = m_playStarted;
+    state.viewerOpen = m_peers.ViewerExists();
+    state.onDemandLoaded = m_peers.IsOnDemandLoaded();
+    state.onTop = g_settings.m_onTop == 1;
+    state.mainWindowVisible = IsVisible();
+    state.testAd = g_testAd;
+    Loop().TrackPopupMenu(Handle(), TrayMenuModel::Build(state));
+}
+
+// --- Viewer --------------------------------------------------------------------------------------------------
+
+bool CTonletDlg::OpenViewerOn(int element, int skinWindow, const std::string& address, bool reload)
+{
+    StopTimer(kTimerSelectChannel);
+    if (!m_peers.HasBroadcastPlan() || g_currentChannel.empty()) {
+        return false;
+    }
+    m_peers.TakeViewerChannel(g_currentChannel);
+    UpdateChannelButtons(g_currentChannel, g_viewerMode);
+    int sizeCode = 50;
+    if (m_kind != kMiniViewer) {
+        SwitchToFull(!m_peers.SidePanelShown());
+        SelectBoardTab(0);
+        SetBoardArea(true);
+        m_peers.PlaceSidePanel();
+        sizeCode = 100;
+    }
+    if (!m_peers.OpenViewer(element, skinWindow, address, sizeCode, reload)) {
+        return false;
+    }
+    PutSliders();
+    SetTransparency(g_settings.m_trans);
+    g_viewerMode = true;
+    UpdateChannelButtons(g_currentChannel, true);
+    m_peers.StopPlaying(false);
+    ShowElementsUnderViewer(false);
+    return true;
+}
+
+void CTonletDlg::CloseViewer()
+{
+    if (!m_peers.ViewerExists()) {
+        return;
+    }
+    m_peers.CloseViewer();
+    ShowElementsUnderViewer(true);
+    PutSliders();
+    SetTransparency(g_settings.m_trans);
+    m_peers.ShowWritingControls(true);
+}
+
+void CTonletDlg::ShowViewerInside(bool reload)
+{
+    if (!g_viewerMode || !m_peers.ViewerExists()) {
+        return;
+    }
+    int skinWindow = 33;
+    int element = kViewTv;
+    std::string address;
+    if (g_currentChannel == kLarkFm_ || g_currentChannel == kPulseFm_) {
+        skinWindow = 16;
+        element = kViewRadio;
+        address = g_descriptor.Get("viewradiourl");
+    } else if (g_currentChannel == kObkTv_) {
+        address = g_descriptor.Get("viewtvurl");
+    } else {
+        address = m_peers.LastVideoPage();
+    }
+    if (address.empty()) {
+        return;
+    }
+    if (!LoadLayout(kFullTabs)) {
+        return;
+    }
+    g_settings.m_winKind = WinKindOf(kMiniViewer);
+    m_peers.SetViewerSkin(skinWindow);
+    OpenViewerOn(element, skinWindow, address, reload);
+    m_peers.PlaceViewer(element);
+    PutSliders();
+    UpdateChannelButtons(g_currentChannel, g_viewerMode);
+    m_peers.ShowScrollingText(false);
+}
+
+// --- Messages ------------------------------------------------------------------------------------------------
+
+platform::LResult CTonletDlg::OnDialogMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam)
+{
+    switch (msg) {
+    case platform::kMsgTimer:
+        OnTimer(static_cast<std::uint32_t>(wParam));
+        return 0;
+    case WM_SKIN_BUTTON:
+        OnSkinButton(static_cast<int>(wParam), lParam);
+        return 0;
+    case WM_SKIN_SLIDER:
+        if (wParam == kVolume || wParam == kMiniVolume) {
+            g_settings.m_volume = static_cast<int>(lParam);
+            m_lastVolume = g_settings.m_volume;
+            m_peers.SetVolume(g_settings.m_volume);
+        } else if (wParam == kTransparency) {
+            m_lastTransparency = static_cast<int>(lParam);
+            SetTransparency(static_cast<int>(lParam));
+        }
+        return 0;
+    case kMsgSearchClick:
+        OnSearchClick();
+        return 0;
+    case kMsgTray:
+        OnTrayCallback(lParam);
+        return 0;
+    case platform::kMsgRButtonUp:
+        ShowTrayMenu();
+        return 0;
+    case platform::kMsgClose:
+        GetWindow()->Show(false);
+        return 0;
+    case platform::kMsgKeyDown:
+        if (wParam == platform::kKeyEscape) {
+            OnEscape();
+        } else if (wParam == platform::kKeyReturn) {
+            PressButton(kBtnSearch);
+        }
+        return 0;
+    case platform::kMsgCommand:
+        if (platform::CommandId(wParam) == kSearchBoxId) {
+            // The click that focuses the box comes before anything typed into it.
+            if (platform::CommandCode(wParam) == platform::kEnSetFocus) {
+                OnSearchClick();
+            }
+            return 0;
+        }
+        if (g_theApp != nullptr) {
+            g_theApp->OnCommand(static_cast<int>(wParam));
+        }
+        return 0;
+    case kMsgDelayedPlay: {
+        const int delay = util::ParseLeadingInt(g_descriptor.Get("autoplaydelay"));
+        if (delay > 0 && delay < 5000) {
+            StartTimer(kTimerSelectChannel, static_cast<std::uint32_t>(delay));
+        } else if (delay <= 0) {
+            StartTimer(kTimerSelectChannel, 130);
+        }
+        return 0;
+    }
+    case kMsgScrollStart:
+        StartTimer(kTimerScrollStart, 2000);
+        return 0;
+    case kMsgScrollRepaint:
+        StartTimer(kTimerScrollRepaint, 32);
+        return 0;
+    case kMsgBufferingDone:
+        StartTimer(kTimerBuffering, 200);
+        return 0;
+    case kMsgLogout:
+        m_peers.Logout();
+        return 0;
+    case kMsgMiniViewer:
+        SwitchToMiniViewer();
+        return 0;
+    case kMsgViewerInside:
+        ShowViewerInside(false);
+        return 0;
+    case kMsgTabUpEnabled:
+    case kMsgTabUpDisabled:
+    case kMsgTabDownEnabled:
+    case kMsgTabDownDisabled:
+        OnTabArrow(msg);
+        return 0;
+    case kMsgChatLoginAccepted:
+        StopTimer(kTimerServerRotation);
+        m_rotation.Accepted();
+        return 0;
+    case kMsgViewerCloseLink:
+        if (m_peers.IsTimeMachinePlaying()) {
+            Loop().PostMessage(Handle(), kMsgDelayedPlay, 0, 0);
+        }
+        return 0;
+    default:
+        if (msg >= kMsgTabLinkFirst && msg <= kMsgTabLinkLast) {
+            OnTabLink(msg, wParam, lParam);
+            return 0;
+        }
+        return m_peers.OnMainWindowMessage(msg, wParam, lParam) ? 1 : 0;
+    }
+}
+
+void CTonletDlg::OnSkinButton(int element, platform::LParam lParam)
+{
+    if (element >= kTabMenuFirst && element <= kTabMenuLast) {
+        OnTabMenuButton(element, lParam);
+        return;
+    }
+    switch (element) {
+    case kPlay:
+    case kTimePlayLive:
+    case kMiniPlay:
+        PressButton(kBtnPlay);
+        break;
+    case kStop:
+    case kMiniStop:
+        PressButton(kBtnStop);
+        break;
+    case kMuteOn:
+    case kMuteOff:
+    case kMiniMuteOn:
+    case kMiniMuteOff:
+        PressButton(kBtnMute);
+        break;
+    case kLarkFm:
+    case kMiniLarkFm:
+        OnChannelButton(kLarkFm_, element == kLarkFm);
+        break;
+    case kPulseFm:
+    case kMiniPulseFm:
+        OnChannelButton(kPulseFm_, element == kPulseFm);
+        break;
+    case kMiniButton:
+        g_skinManager.SetButtonState(kMiniButton, SkinButton::kNormal, 0);
+        PressButton(kBtnMini);
+        break;
+    case kHidden:
+    case kMiniHidden:
+        g_skinManager.SetButtonState(kHidden, SkinButton::kNormal, 0);
+        HideToTray();
+        break;
+    case kSearch:
+        PressButton(kBtnSearch);
+        break;
+    case kHelp:
+    case kMiniHelp:
+        PressButton(kBtnHelp);
+        break;
+    case kStory:
+        PressButton(kBtnMessages);
+        break;
+    case kSongList:
+        PressButton(kBtnPlayList);
+        break;
+    case kCloseContent:
+        OnCloseContent();
+        break;
+    case kOpenContent:
+        OnOpenContent();
+        break;
+    case kTimePlay:
+        m_peers.StartTimeMachine();
+        break;
+    case kLarkFmTv:
+        OnViewerButton(kLarkFm_, element, lParam);
+        break;
+    case kPulseFmTv:
+        OnViewerButton(kPulseFm_, element, lParam);
+        break;
+    case kZizaredeTv:
+        OnViewerButton(kZizarede, element, lParam);
+        break;
+    case kObkTv:
+        OnTvButton();
+        break;
+    case kOpenBoard:
+    case kTabBoard:
+        OnBoardTab(kTabBoard);
+        break;
+    case kTabVoice:
+    case kTabMy:
+    case kTabMemo:
+    case kTabGift:
+        OnBoardTab(element);
+        break;
+    case kCloseBoard:
+        SwitchToSmall();
+        SetBoardArea(false);
+        m_peers.PlaceSidePanel();
+        break;
+    case kTitleText:
+    case kTitleText2:
+        OnTitleLink(element);
+        break;
+    case kTabMenuDown:
+    case kTabMenuUp:
+        if (m_tabStrip && m_tabStrip->Scroll(element == kTabMenuDown)) {
+            StartTimer(TabStrip::kTimer, TabStrip::kStepMs);
+        }
+        break;
+    case kMiniObkTv:
+        m_peers.ReleaseOnDemand();
+        SwitchToFull(true);
+        g_currentChannel = kObkTv_;
+        g_viewerMode = true;
+        OpenViewerOn(kViewTv, 33, g_descriptor.Get("viewtvurl"), false);
+        StartTimer(kTimerLoginAd, 500);
+        break;
+    case kMiniDefault:
+        OnBackFromMini();
+        break;
+    case kMvLarkFm:
+    case kMvLarkFmTv:
+        OnMiniViewerChannel(kLarkFm_);
+        break;
+    case kMvPulseFm:
+    case kMvPulseFmTv:
+        OnMiniViewerChannel(kPulseFm_);
+        break;
+    case kMvObkTv:
+        g_currentChannel = kObkTv_;
+        g_viewerMode = true;
+        ShowViewerInside(true);
+        StartTimer(kTimerLoginAd, 500);
+        break;
+    default:
+        if (element >= kLink1 && element <= kLink3) {
+            PressButton(kBtnLink);
+        }
+        break;
+    }
+}
+
+void CTonletDlg::OnTabMenuButton(int element, platform::LParam lParam)
+{
+    if (m_peers.SidePanelShown()) {
+        return;
+    }
+    if (m_kind == kFullTabs) {
+        SwitchToFull(false);
+    }
+    m_peers.OpenSidePanel();
+    m_peers.PlaceSidePanel();
+    m_peers.PostToSidePanel(WM_SKIN_BUTTON, static_cast<platform::WParam>(element), lParam);
+}
+
+void CTonletDlg::OnChannelButton(const std::string& channel, bool setChannel)
+{
+    if (setChannel) {
+        m_previousChannel = channel;
+        g_currentChannel = channel;
+        g_viewerMode = false;
+    }
+    m_peers.ReleaseOnDemand();
+    m_peers.PressChannelButton(channel);
+}
+
+void CTonletDlg::OnViewerButton(const std::string& channel, int element, platform::LParam lParam)
+{
+    m_previousChannel = channel;
+    g_currentChannel = channel;
+    g_viewerMode = true;
+    UpdateViewerIndicators();
+    if (element == kLarkFmTv) {
+        m_blinkLark = false;
+    } else if (element == kPulseFmTv) {
+        m_blinkPulse = false;
+    } else {
+        m_blinkDmb = false;
+    }
+    m_peers.ReleaseOnDemand();
+    PressButton(kBtnViewRadio);
+    m_peers.ShowWritingControls(lParam != kHideWritingControls);
+}
+
+void CTonletDlg::OnTvButton()
+{
+    g_currentChannel = kObkTv_;
+    g_viewerMode = true;
+    m_peers.ReleaseOnDemand();
+    OpenViewerOn(kViewTv, 33, g_descriptor.Get("viewtvurl"), false);
+}
+
+void CTonletDlg::OnOpenContent()
+{
+    if (m_peers.SidePanelShown()) {
+        return;
+    }
+    if (m_kind == kFullTabs) {
+        SwitchToFull(false);
+    }
+    m_peers.OpenSidePanel();
+    m_peers.PlaceSidePanel();
+    OpenScheduledTab();
+    if (g_viewerMode && m_peers.ViewerExists()) {
+        ShowElementsUnderViewer(false);
+    }
+}
+
+void CTonletDlg::OnCloseContent()
+{
+    m_peers.ShowSidePanel(false);
+    if (m_kind == kFull) {
+        SwitchToFull(true);
+    } else if (m_kind == kSmall) {
+        SwitchToSmall();
+    }
+    m_peers.PlaceSidePanel();
+    GetWindow()->Invalidate();
+}
+
+void CTonletDlg::OnBoardTab(int element)
+{
+    const bool sidePanelHidden = !m_peers.SidePanelShown();
+    if (m_kind == kSmall || (m_kind == kFull && sidePanelHidden)) {
+        SwitchToFull(sidePanelHidden);
+    }
+    SetBoardArea(true);
+    SelectBoardTab(element);
+    m_peers.ShowBoardPanel(element);
+}
+
+void CTonletDlg::OnTitleLink(int element)
+{
+    if (element == kTitleText2 && m_peers.IsTimeMachinePlaying()) {
+        PressButton(kBtnPlay);
+        return;
+    }
+    const std::string& link = element == kTitleText ? m_title.link : m_second.link;
+    if (!link.empty() && link != kNoLink) {
+        m_peers.OpenInBrowser(link, kBrowserTarget);
+    }
+}
+
+void CTonletDlg::OnBackFromMini()
+{
+    GetWindow()->Show(false);
+    if (!SwitchToFull(false)) {
+        return;
+    }
+    SelectBoardTab(kTabBoard);
+    m_peers.OpenSidePanel();
+    OpenScheduledTab();
+    GetWindow()->Show(true);
+    m_peers.PlaceSidePanel();
+    if (m_kind != kSmall) {
+        SwitchToFull(false);
+    }
+    SetTopMost(g_settings.m_onTop == 1);
+    StartTimer(kTimerLoginAd, 500);
+}
+
+void CTonletDlg::OnMiniViewerChannel(const std::string& channel)
+{
+    g_currentChannel = channel;
+    g_viewerMode = true;
+    OpenViewerOn(kMvWeb, 17, g_descriptor.Get("viewradiourl"), false);
+}
+
+void CTonletDlg::PressButton(int button)
+{
+    switch (button) {
+    case kBtnPlay:
+        CloseViewer();
+        if (m_peers.IsOnDemandLoaded()) {
+            m_peers.StartOnDemand();
+        }
+        m_peers.PlayChannel(g_currentChannel, true);
+        m_playStarted = true;
+        break;
+    case kBtnStop:
+        m_peers.StopPlaying(true);
+        m_playStarted = false;
+        break;
+    case kBtnMute:
+        SetMuted(!m_muted);
+        break;
+    case kBtnSearch:
+        OnSearch();
+        break;
+    case kBtnHelp:
+        Loop().PostMessage(Handle(), platform::kMsgCommand, TrayMenuModel::kCmdPreferences, 0);
+        break;
+    case kBtnPlayList:
+    case kBtnMessages: {
+        const std::string address = m_peers.ProgrammePageAddress(button == kBtnPlayList);
+        if (!address.empty()) {
+            m_peers.OpenInBrowser(address, kNewBrowser);
+        }
+        break;
+    }
+    case kBtnLink:
+        m_peers.OpenInBrowser(g_descriptor.Get("linkboxurl"), kNewBrowser);
+        break;
+    case kBtnMini:
+        SwitchToMini();
+        break;
+    case kBtnSmall:
+        SwitchToSmall();
+        break;
+    case kBtnMiniViewer:
+        SwitchToMiniViewer();
+        break;
+    case kBtnViewRadio:
+        OpenViewerOn(kViewRadio, 16, g_descriptor.Get("viewradiourl"), false);
+        break;
+    default:
+        break;
+    }
+}
+
+void CTonletDlg::OnSearch()
+{
+    const std::string text = m_searchBox ? util::TrimBlanks(m_searchBox->GetText()) : std::string();
+    if (text.empty()) {
+        ShowMessage(texts::kEnterSearchWord, platform::MessageBoxButtons::Ok);
+        return;
+    }
+    if (util::EqualsNoCase(text, g_descriptor.Get("search.keyword"))) {
+        m_peers.OpenInBrowser(g_descriptor.Get("search.keyurl"), kNewBrowser);
+    } else {
+        // The word goes into the address as one encoded parameter value, whatever characters it holds.
+        m_peers.OpenInBrowser(g_descriptor.Get("search.url") + FormEncode(text), kNewBrowser);
+    }
+    ShowSearchHint();
+}
+
+void CTonletDlg::OnSearchClick()
+{
+    if (m_hintShown) {
+        m_hintShown = false;
+        if (m_searchBox) {
+            m_searchBox->SetText("");
+        }
+    }
+}
+
+void CTonletDlg::OnTrayCallback(platform::LParam mouseMessage)
+{
+    if (mouseMessage == platform::kMsgRButtonUp) {
+        ShowTrayMenu();
+        return;
+    }
+    if (mouseMessage != platform::kMsgLButtonUp) {
+        return;
+    }
+    if (m_peers.IsSurpriseAdOpen()) {
+        ShowTrayMenu();
+    } else if (!g_loggedIn) {
+        Loop().PostMessage(Handle(), platform::kMsgCommand, TrayMenuModel::kCmdLogin, 0);
+    } else if (g_descriptor.Get("agreementurl").empty() || g_agreementGiven) {
+        ShowAllWindows();
+    }
+}
+
+void CTonletDlg::OnEscape()
+{
+    if (g_settings.m_hotMuteKey == 1) {
+        m_muted = true;
+        RefreshMuteButtons();
+        m_peers.SetMute(true);
+    }
+    HideToTray();
+}
+
+void CTonletDlg::OnTabArrow(std::uint32_t msg)
+{
+    const bool up = msg == kMsgTabUpEnabled || msg == kMsgTabUpDisabled;
+    const bool enabled = msg == kMsgTabUpEnabled || msg == kMsgTabDownEnabled;
+    g_skinManager.SetButtonState(up ? kTabMenuUp : kTabMenuDown, enabled ? SkinButton::kNormal : SkinButton::kDisabled,
+                                 m_kind);
+    GetWindow()->Invalidate();
+}
+
+// The side panel gets the link half a second after it is sure to exist, with lParam 1: the tab menu then loads
+// the page of that tab too.
+void CTonletDlg::OnTabLink(std::uint32_t msg, platform::WParam wParam, platform::LParam)
+{
+    if (!m_peers.SidePanelShown()) {
+        if (m_kind == kFullTabs) {
+            SwitchToFull(false);
+        }
+        m_peers.OpenSidePanel();
+        m_peers.PlaceSidePanel();
+    }
+    m_pendingTabLinks.push_back({msg, wParam});
+    StartTimer(kTimerTabLinkRelay, 500);
+}
+
+void CTonletDlg::RelayTabLinks()
+{
+    StopTimer(kTimerTabLinkRelay);
+    std::vector<PendingTabLink> links;
+    links.swap(m_pendingTabLinks);
+    for (const PendingTabLink& link : links) {
+        m_peers.PostToSidePanel(link.msg, link.wParam, 1);
+    }
+}
+
+// --- Timers --------------------------------------------------------------------------------------------------
+
+void CTonletDlg::StartTimer(std::uint32_t id, std::uint32_t ms)
+{
+    Loop().SetTimer(Handle(), id, ms);
+}
+
+void CTonletDlg::StopTimer(std::uint32_t id)
+{
+    Loop().KillTimer(Handle(), id);
+}
+
+void CTonletDlg::OnTimer(std::uint32_t id)
+{
+    switch (id) {
+    case kTimerClock:
+        OnClockTick();
+        break;
+    case kTimerProgrammeEnd:
+        StopTimer(id);
+        if (g_loggedIn && m_peers.ShutdownAfterProgramme()) {
+            Loop().PostMessage(Handle(), platform::kMsgCommand, TrayMenuModel::kCmdExit, 0);
+        } else {
+            m_peers.TakeProgrammeOnAir();
+        }
+        break;
+    case kTimerDailyRefresh:
+        StopTimer(id);
+        m_peers.DailyRefresh();
+        break;
+    case kTimerTermsAndStart:
+        OnTermsAndStart();
+        break;
+    case kTimerBalloonList:
+        if (!m_balloonTimerLong) {
+            m_balloonTimerLong = true;
+            StartTimer(id, 1800000);
+        }
+        if (g_loggedIn && m_peers.FetchBalloons()) {
+            StopTimer(kTimerBalloon);
+            CheckBalloons();
+        }
+        break;
+    case kTimerBalloon:
+        StopTimer(id);
+        if (g_loggedIn && m_pendingBalloon) {
+            m_peers.ShowBalloon(*m_pendingBalloon);
+            m_pendingBalloon.reset();
+        }
+        CheckBalloons();
+        break;
+    case kTimerChannelLog:
+        StopTimer(id);
+        m_peers.SendChannelClickLog();
+        break;
+    case kTimerSelectChannel:
+        StopTimer(id);
+        m_peers.SelectChannel(g_currentChannel, false);
+        break;
+    case kTimerScrollStart:
+        StopTimer(id);
+        StartTimer(kTimerScrollRepaint, 32);
+        break;
+    case kTimerScrollRepaint:
+        m_peers.RepaintScrollingText();
+        break;
+    case kTimerReservation:
+        StopTimer(id);
+        m_peers.PlayReservation();
+        break;
+    case kTimerKeywordList:
+        if (!m_keywordTimerLong) {
+            m_keywordTimerLong = true;
+            StartTimer(id, 1800000);
+        }
+        if (m_peers.FetchKeywordSchedule()) {
+            StopTimer(kTimerKeyword);
+            CheckKeywords();
+        }
+        break;
+    case kTimerKeyword:
+        StopTimer(id);
+        ShowSearchHint();
+        CheckKeywords();
+        break;
+    case kTimerSliders:
+        OnSliderPoll();
+        break;
+    case kTimerAdList:
+        if (!m_adTimerLong) {
+            m_adTimerLong = true;
+            StartTimer(id, 1200000);
+        }
+        if (m_peers.FetchTimedAds()) {
+            StopTimer(kTimerAd);
+            CheckTimedAds();
+        }
+        break;
+    case kTimerAd:
+        // While logged out the timer keeps its period and waits.
+        if (g_loggedIn) {
+            StopTimer(id);
+            if (m_pendingAd) {
+                m_peers.ShowPopAd(*m_pendingAd);
+                m_pendingAd.reset();
+            }
+            CheckTimedAds();
+        }
+        break;
+    case kTimerLoginAd:
+        StopTimer(id);
+        if (m_peers.FetchLoginAds()) {
+            m_peers.ShowLoginAd();
+        }
+        break;
+    case kTimerBuffering:
+        StopTimer(id);
+        m_peers.RemoveBufferingDisplay();
+        break;
+    case TabStrip::kTimer:
+        if (!m_tabStrip || m_tabStrip->Step()) {
+            StopTimer(id);
+            if (m_tabStrip) {
+                OnTabArrow(m_tabStrip->UpEnabled() ? kMsgTabUpEnabled : kMsgTabUpDisabled);
+                OnTabArrow(m_tabStrip->DownEnabled() ? kMsgTabDownEnabled : kMsgTabDownDisabled);
+            }
+        }
+        break;
+    case kTimerListening:
+        OnListeningReport();
+        break;
+    case kTimerChatConnect:
+        OnChatConnect();
+        break;
+    case kTimerServerRotation:
+        OnServerRotation();
+        break;
+    case kTimerTimeMachine:
+        StopTimer(id);
+        m_peers.OnTimeMachineTimer();
+        break;
+    case kTimerBlink:
+        OnBlink();
+        break;
+    case kTimerShowWindows:
+        OnShowWindows();
+        break;
+    case kTimerToday:
+        OnToday();
+        break;
+    case kTimerTabLinkRelay:
+        RelayTabLinks();
+        break;
+    default:
+        break;
+    }
+}
+
+void CTonletDlg::OnTermsAndStart()
+{
+    StopTimer(kTimerTermsAndStart);
+    if (!g_loggedIn) {
+        HideToTray();
+        return;
+    }
+    const std::string& agreement = g_descriptor.Get("agreementurl");
+    if (!agreement.empty() && !g_agreementGiven) {
+        if (m_inTermsCheck || m_peers.IsPopupOpen(texts::kTermsPopupTitle.Get())) {
+            StartTimer(kTimerTermsAndStart, 100);
+            return;
+        }
+        m_inTermsCheck = true;
+        m_peers.RunPopup(texts::kTermsPopupTitle.Get(), "PopE", agreement);
+        m_inTermsCheck = false;
+        if (!g_agreementGiven) {
+            m_peers.Logout();
+            return;
+        }
+    }
+    StartServices();
+}
+
+void CTonletDlg::OnClockTick()
+{
+    const std::string now = m_peers.ClockTick();
+    const std::optional<int> second = SecondOfDay(now);
+    const std::optional<int> last = SecondOfDay(m_lastServerTime);
+    constexpr int kDailyRefreshSecond = 4 * 3600 + 60;
+    // A tick may slip by a second or more while the loop is busy; the refresh must still happen once.
+    if (second && last && *last < kDailyRefreshSecond && *second >= kDailyRefreshSecond) {
+        StartTimer(kTimerDailyRefresh, Random(600) * 1000);
+    }
+    if (!now.empty()) {
+        m_lastServerTime = now;
+    }
+    if (!now.empty() && m_peers.ShutdownAtTime(now)) {
+        Loop().PostMessage(Handle(), platform::kMsgCommand, TrayMenuModel::kCmdExit, 0);
+    }
+}
+
+void CTonletDlg::OnSliderPoll()
+{
+    const int volume = g_skinManager.GetSliderPos(VolumeSlider(), m_kind);
+    const int transparency = g_skinManager.GetSliderPos(kTransparency, m_kind);
+    if (volume != m_lastVolume) {
+        m_lastVolume = volume;
+        if (m_muted) {
+            m_muted = false;
+            RefreshMuteButtons();
+            m_peers.SetMute(false);
+        }
+        g_settings.m_volume = volume;
+        m_peers.SetVolume(volume);
+    }
+    if (transparency != m_lastTransparency) {
+        m_lastTransparency = transparency;
+        if (transparency != 0) {
+            SetTransparency(transparency);
+        }
+    }
+}
+
+void CTonletDlg::OnBlink()
+{
+    m_blinkLit = !m_blinkLit;
+    const int state = m_blinkLit ? SkinButton::kSelected : SkinButton::kNormal;
+    bool changed = false;
+    for (const auto& [blink, element] : {std::pair{m_blinkPulse, kPulseFmTv}, std::pair{m_blinkLark, kLarkFmTv},
+                                         std::pair{m_blinkDmb, kZizaredeTv}}) {
+        if (blink) {
+            g_skinManager.SetButtonState(element, state, 0);
+            changed = true;
+        }
+    }
+    if (changed) {
+        GetWindow()->Invalidate();
+    }
+}
+
+void CTonletDlg::OnShowWindows()
+{
+    StopTimer(kTimerShowWindows);
+    SetTopMost(g_settings.m_onTop == 1);
+    if (IsFullKind(m_kind)) {
+        SwitchToFull(false);
+    } else if (m_kind == kSmall) {
+        SwitchToSmall();
+    }
+    m_peers.PlaceSidePanel();
+    SelectBoardTab(0);
+}
+
+void CTonletDlg::OnToday()
+{
+    StopTimer(kTimerToday);
+    const std::string& today = g_descriptor.Get("velomiratoday");
+    if (g_settings.m_startWithToday == 1 && !today.empty()) {
+        m_peers.RunPopup(texts::kTodayPopupTitle.Get(), "PopI", today);
+    }
+}
+
+void CTonletDlg::OnServerRotation()
+{
+    switch (m_rotation.Tick(m_peers.ServerListSize(false))) {
+    case ServerRotation::Pick::MainList:
+        m_peers.ConnectChat(true);
+        break;
+    case ServerRotation::Pick::SecondList:
+        m_peers.ConnectChat(false);
+        break;
+    case ServerRotation::Pick::Stop:
+        StopTimer(kTimerServerRotation);
+        break;
+    }
+}
+
+void CTonletDlg::OnChatConnect()
+{
+    StopTimer(kTimerChatConnect);
+    if (!m_peers.IsChatConnected()) {
+        m_peers.ConnectChat(true);
+    }
+    StartTimer(kTimerChatConnect, Random(5) * 120000);
+}
+
+void CTonletDlg::OnListeningReport()
+{
+    StopTimer(kTimerListening);
+    m_listening.Reset();
+    if (g_loggedIn) {
+        m_peers.ReportListening();
+    }
+    StartListeningCount();
+}
+
+void CTonletDlg::CheckBalloons()
+{
+    m_pendingBalloon.reset();
+    if (const auto next = m_peers.NextBalloon()) {
+        m_pendingBalloon = next->id;
+        StartTimer(kTimerBalloon, next->seconds * 1000);
+    }
+}
+
+void CTonletDlg::CheckTimedAds()
+{
+    m_pendingAd.reset();
+    if (const auto next = m_peers.NextTimedAd()) {
+        m_pendingAd = next->id;
+        StartTimer(kTimerAd, (next->seconds + Random(240)) * 1000);
+    }
+}
+
+void CTonletDlg::CheckKeywords()
+{
+    const auto keyword = m_peers.CheckKeywords();
+    if (!keyword) {
+        return;
+    }
+    if (keyword->current) {
+        g_descriptor.Set("search.keyword", keyword->keyword);
+        g_descriptor.Set("search.keyurl", keyword->address);
+        ShowSearchHint();
+    }
+    StartTimer(kTimerKeyword, keyword->seconds * 1000);
+}

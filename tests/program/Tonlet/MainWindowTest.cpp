@@ -1,0 +1,665 @@
+// The main window on the drawn skin packs, in the headless backend, with the other parts of the program
+// replaced by a recorder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/headless/HeadlessPlatform.h"
+#include "program/Tonlet/Tonlet.h"
+#include "tests/program/Tonlet/AppFixture.h"
+
+namespace {
+
+// Writes down every call the main window makes into the other parts, in order.
+class RecordingPeers : public MainWindowPeers {
+public:
+    std::vector<std::string> calls;
+    bool loginSucceeds = true;
+    bool viewer = false;
+    bool sidePanel = false;
+    bool sidePanelShown = false;
+    bool surpriseAd = false;
+    bool modalOpen = false;
+    bool buffering = false;
+    bool agreeInPopup = false;
+    int mainServers = 3;
+    int secondServers = 2;
+    bool chatConnected = false;
+    std::string serverTime;
+
+    void Note(std::string call) { calls.push_back(std::move(call)); }
+    bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+    int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+
+    bool Login() override
+    {
+        Note("Login");
+        g_loggedIn = loginSucceeds;
+        return loginSucceeds;
+    }
+    void Logout() override
+    {
+        Note("Logout");
+        g_loggedIn = false;
+    }
+    void OpenInBrowser(const std::string& address, const std::string& target) override
+    {
+        Note("Open " + address + " " + target);
+    }
+    std::string ClockTick() override { return serverTime; }
+    void DailyRefresh() override { Note("DailyRefresh"); }
+    void SelectChannel(const std::string& channel, bool automatic) override
+    {
+        Note("SelectChannel " + channel + (automatic ? " auto" : ""));
+    }
+    void PlayChannel(const std::string& channel, bool restart) override
+    {
+        Note("PlayChannel " + channel + (restart ? " restart" : ""));
+    }
+    void StopPlaying(bool reset) override { Note(reset ? "StopPlaying reset" : "StopPlaying"); }
+    void PressChannelButton(const std::string& channel) override { Note("ChannelButton " + channel); }
+    void ReportListening() override { Note("ReportListening"); }
+    void SetVolume(int volume) override { Note("SetVolume " + std::to_string(volume)); }
+    void SetMute(bool muted) override { Note(muted ? "Mute on" : "Mute off"); }
+    bool IsBufferingShown() const override { return buffering; }
+    void StopPeerClient() override { Note("StopPeerClient"); }
+    int ServerListSize(bool mainList) const override { return mainList ? mainServers : secondServers; }
+    bool IsChatConnected() const override { return chatConnected; }
+    void ConnectChat(bool mainList) override { Note(mainList ? "Connect main" : "Connect second"); }
+    bool SidePanelExists() const override { return sidePanel; }
+    bool SidePanelShown() const override { return sidePanel && sidePanelShown; }
+    bool OpenSidePanel() override
+    {
+        Note("OpenSidePanel");
+        sidePanel = true;
+        sidePanelShown = true;
+        return true;
+    }
+    void ShowSidePanel(bool shown) override
+    {
+        Note(shown ? "ShowSidePanel" : "HideSidePanel");
+        sidePanelShown = sidePanel && shown;
+    }
+    void DestroySidePanel() override { sidePanel = false; }
+    void SidePanelTransparency(int percent) override { Note("SidePanelTransparency " + std::to_string(percent)); }
+    void PostToSidePanel(std::uint32_t msg, platform::WParam wParam, platform::LParam) override
+    {
+        Note("SidePanel " + std::to_string(msg) + " " + std::to_string(wParam));
+    }
+    void OpenSidePanelTab(const std::string& link) override { Note("Tab " + link); }
+    bool RunPopup(const std::string& title, const std::string& style, const std::string& address) override
+    {
+        Note("Popup " + util::Cp949::ToUtf8Lossy(title) + " " + style + " " + address);
+        if (agreeInPopup) {
+            g_agreementGiven = true;
+        }
+        return true;
+    }
+    void EndFirstPopup() override { Note("EndFirstPopup"); }
+    bool IsSurpriseAdOpen() const override { return surpriseAd; }
+    void OpenSurpriseAd(const std::string& address) override { Note("SurpriseAd " + address); }
+    void HideCompanions() override { Note("HideCompanions"); }
+    bool ShowLogoutAd() override
+    {
+        Note("LogoutAd");
+        return false;
+    }
+    void ShowBoardPanel(int tab) override { Note("BoardPanel " + std::to_string(tab)); }
+    bool HasBroadcastPlan() const override { return true; }
+    bool ViewerExists() const override { return viewer; }
+    bool OpenViewer(int element, int skinWindow, const std::string& address, int, bool) override
+    {
+        Note("OpenViewer " + std::to_string(element) + " " + std::to_string(skinWindow) + " " + address);
+        viewer = true;
+        return true;
+    }
+    void CloseViewer() override
+    {
+        Note("CloseViewer");
+        viewer = false;
+    }
+    void StartTimeMachine() override { Note("TimeMachine"); }
+    bool IsModalDialogOpen() const override { return modalOpen; }
+    void RunPreferences() override { Note("Preferences"); }
+    void RunAboutBox() override { Note("About"); }
+};
+
+class MainWindowTest : public AppFixture {
+protected:
+    MainWindowTest()
+    {
+        g_platform = &platform.Get();
+        // Never zero: a zero draw would make the chat link's retry timer fire without a pause.
+        platform.random.SetSequence({1, 2, 3});
+        g_skinManager.SetProgramDir(VELOMIRA_PROGRAM_DIR);
+        g_settings.m_selectedSkinId = "skin1";
+        g_settings.m_trans = 100;
+        g_settings.m_volume = 40;
+        g_descriptor.Set("agreementurl", "");
+        g_descriptor.Set("search.keyword", "Hint");
+        g_descriptor.Set("search.keyurl", "http://127.0.0.1/keyword");
+        g_descriptor.Set("search.url", "http://127.0.0.1/search?keyword=");
+        g_descriptor.Set("linkboxurl", "http://127.0.0.1/linkbox");
+        g_descriptor.Set("viewradiourl", "http://127.0.0.1/radio");
+        g_descriptor.Set("viewtvurl", "http://127.0.0.1/tv");
+        g_descriptor.Set("velomiratoday", "http://127.0.0.1/today");
+        g_descriptor.Set("autoplaydelay", "1000");
+    }
+    ~MainWindowTest() override
+    {
+        main.reset();
+        app.reset();
+        g_platform = nullptr;
+    }
+
+    // Starts the window as the program does, without running it modally.
+    void Open()
+    {
+        main = std::make_unique<CTonletDlg>(peers);
+        ASSERT_TRUE(main->Create({}));
+        ASSERT_TRUE(main->OnInitDialog());
+    }
+    // Runs the start-up timers until the services have started and the window shows.
+    void StartServices()
+    {
+        Open();
+        platform.loop.Advance(1300);
+    }
+    platform::HeadlessWindow& Window() { return static_cast<platform::HeadlessWindow&>(*main->GetWindow()); }
+    void Skin(int element, platform::LParam lParam = 0)
+    {
+        platform.loop.SendMessage(main->Handle(), WM_SKIN_BUTTON, static_cast<platform::WParam>(element), lParam);
+        platform.loop.RunUntilIdle();
+    }
+    int State(int element) { return g_skinManager.GetButtonState(element, 0); }
+
+    RecordingPeers peers;
+    std::unique_ptr<CTonletApp> app = std::make_unique<CTonletApp>(platform.Get());
+    std::unique_ptr<CTonletDlg> main;
+};
+
+TEST_F(MainWindowTest, StartsHiddenLogsInAndShowsAfterTheServicesStart)
+{
+    Open();
+    EXPECT_EQ(main->GetKind(), CTonletDlg::kFull);
+    EXPECT_FALSE(Window().IsVisible());
+    ASSERT_NE(platform.loop.LastTrayIcon(), nullptr);
+    EXPECT_TRUE(platform.loop.LastTrayIcon()->IsShown());
+    EXPECT_EQ(platform.loop.LastTrayIcon()->Tooltip(), texts::kMainWindowTitle.Get());
+    EXPECT_TRUE(peers.Called("Login"));
+    EXPECT_TRUE(peers.Called("OpenSidePanel"));
+
+    g_settings.m_channel = "PulseFM";
+    platform.loop.Advance(100);
+    EXPECT_TRUE(peers.Called("SelectChannel PulseFM auto"));
+    EXPECT_TRUE(main->PlayStarted());
+    EXPECT_TRUE(peers.Called("Tab app://tab/meadow/?tabid=ID_T_Menu03&"));
+    platform.loop.Advance(1200);
+    EXPECT_TRUE(Window().IsVisible()) << "shown by the timer after the services started";
+    EXPECT_EQ(State(5041), SkinButton::kSelected) << "the board tab is selected";
+}
+
+TEST_F(MainWindowTest, StartWithOnairOpensTheSmallLayoutAndLeavesTheSidePanelClosed)
+{
+    g_settings.m_startWithOnair = 1;
+    StartServices();
+    EXPECT_EQ(main->GetKind(), CTonletDlg::kSmall);
+    EXPECT_FALSE(peers.Called("OpenSidePanel"));
+    EXPECT_FALSE(main->BoardAreaShown());
+}
+
+TEST_F(MainWindowTest, LoggedOutStartHidesAndTheTrayClickLogsIn)
+{
+    peers.loginSucceeds = false;
+    Open();
+    platform.loop.Advance(100);
+    EXPECT_FALSE(peers.Called("SelectChannel  auto"));
+    EXPECT_FALSE(Window().IsVisible());
+
+    peers.calls.clear();
+    ASSERT_TRUE(platform.loop.LastTrayIcon()->Click(true));
+    platform.loop.RunUntilIdle();
+    EXPECT_EQ(peers.Count("Login"), 1) << "a left click while logged out starts the login";
+}
+
+TEST_F(MainWindowTest, TheTermsPopupComesFirstAndARefusalLogsOut)
+{
+    g_descriptor.Set("agreementurl", "http://127.0.0.1/terms");
+    Open();
+    platform.loop.Advance(100);
+    EXPECT_TRUE(peers.Called("Popup 코뿔소 약관 PopE http://127.0.0.1/terms"));
+    EXPECT_TRUE(peers.Called("Logout"));
+    EXPECT_FALSE(peers.Called("SelectChannel  auto"));
+}
+
+TEST_F(MainWindowTest, AgreeingInTheTermsPopupStartsTheServices)
+{
+    g_descriptor.Set("agreementurl", "http://127.0.0.1/terms");
+    peers.agreeInPopup = true;
+    Open();
+    platform.loop.Advance(100);
+    EXPECT_FALSE(peers.Called("Logout"));
+    EXPECT_TRUE(peers.Called("SelectChannel  auto"));
+}
+
+TEST_F(MainWindowTest, SkinButtonsDispatchToTheirActions)
+{
+    StartServices();
+    struct Case {
+        int element;
+        std::string call;
+    };
+    g_currentChannel = "LarkFM";
+    const Case cases[] = {
+        {5002, "PlayChannel LarkFM restart"},
+        {5003, "StopPlaying reset"},
+        {5065, "PlayChannel LarkFM restart"},
+        {5009, "ChannelButton PulseFM"},
+        {5008, "ChannelButton LarkFM"},
+        {5031, "TimeMachine"},
+        {5025, "Open http://127.0.0.1/linkbox _BLANK"},
+        {5027, "Open http://127.0.0.1/linkbox _BLANK"},
+        {5042, "BoardPanel 5042"},
+        {5060, "BoardPanel 5060"},
+        {5033, "OpenViewer 5043 16 http://127.0.0.1/radio"},
+        {5035, "OpenViewer 5048 33 http://127.0.0.1/tv"},
+    };
+    for (const Case& c : cases) {
+        peers.calls.clear();
+        peers.viewer = false;
+        g_currentChannel = "LarkFM";
+        Skin(c.element);
+        EXPECT_TRUE(peers.Called(c.call)) << c.element << ": " << c.call;
+    }
+
+    peers.calls.clear();
+    Skin(5004);
+    EXPECT_TRUE(main->IsMuted());
+    EXPECT_TRUE(peers.Called("Mute on"));
+    Skin(5005);
+    EXPECT_FALSE(main->IsMuted());
+
+    // The preferences button goes through the tray command, which needs a logged-in listener.
+    peers.calls.clear();
+    Skin(5019);
+    EXPECT_TRUE(peers.Called("Preferences"));
+
+    // A tab menu button opens the side panel and is handed on to it, unless it is open already.
+    peers.calls.clear();
+    peers.sidePanelShown = false;
+    Skin(5503, 7);
+    EXPECT_TRUE(peers.Called("OpenSidePanel"));
+    EXPECT_TRUE(peers.Called("SidePanel 2024 5503"));
+    peers.calls.clear();
+    Skin(5504);
+    EXPECT_TRUE(peers.calls.empty());
+}
+
+TEST_F(MainWindowTest, TabLinksReachTheSidePanelHalfASecondAfterItOpens)
+{
+    StartServices();
+    peers.sidePanelShown = false;
+    peers.calls.clear();
+    platform.loop.PostMessage(main->Handle(), CTonletDlg::kMsgTabLinkFirst + 1, 5, 0);
+    platform.loop.RunUntilIdle();
+    EXPECT_TRUE(peers.Called("OpenSidePanel"));
+    platform.loop.Advance(499);
+    EXPECT_FALSE(peers.Called("SidePanel 33029 5"));
+    platform.loop.Advance(1);
+    EXPECT_TRUE(peers.Called("SidePanel 33029 5"));
+}
+
+TEST_F(MainWindowTest, LayoutSwitchesFollowTheSidePanelAndTheButtons)
+{
+    StartServices();
+    ASSERT_EQ(main->GetKind(), CTonletDlg::kFull);
+    Skin(5028);
+    EXPECT_EQ(main->GetKind(), CTonletDlg::kFullTabs) << "closing the side panel gives the layout with its own tabs";
+    ASSERT_NE(main->GetTabStrip(), nullptr);
+    EXPECT_EQ(g_settings.m_winKind, "full");
+    Skin(5029);
+    EXPECT_EQ(main->GetKind(), CTonletDlg::kFull);
+    EXPECT_EQ(main->GetTabStrip(), nullptr);
+
+    Skin(5038);
+    EXPECT_EQ(main->GetKind(), CTonletDlg::kSmall);
+    EXPECT_EQ(g_settings.m_winKind, "smallmain");
+    Skin(5041);
+    EXPECT_TRUE(main->GetKind() == CTonletDlg::kFull || main->GetKind() == CTonletDlg::kFullTabs);
+    EXPECT_TRUE(main->BoardAreaShown());
+
+    Skin(5010);
+    EXPECT_EQ(main->GetKind(), CTonletDlg::kMini);
+    EXPECT_EQ(main->GetPage(), 12);
+    EXPECT_EQ(g_settings.m_winKind, "mini");
+    EXPECT_EQ(g_skinManager.GetSliderPos(5236, 20), 40) << "the mini bar's volume slider";
+
+    EXPECT_FALSE(main->SwitchToMiniViewer()) << "no viewer, no mini viewer";
+    EXPECT_EQ(main->GetKind(), CTonletDlg::kMini);
+
+    Skin(5233);
+    EXPECT_EQ(main->GetKind(), CTonletDlg::kFull);
+    EXPECT_TRUE(Window().IsVisible());
+}
+
+TEST_F(MainWindowTest, TransparencyMapsPercentToAlpha)
+{
+    StartServices();
+    struct Case {
+        int percent;
+        double opacity;
+    };
+    for (const Case c : {Case{0, 30}, Case{50, 142}, Case{98, 250}, Case{99, 255}, Case{100, 255}}) {
+        main->SetTransparency(c.percent);
+        EXPECT_NEAR(Window().Opacity(), c.opacity / 255.0, 1e-9) << c.percent;
+        EXPECT_EQ(g_settings.m_trans, c.percent);
+    }
+    peers.viewer = true;
+    peers.calls.clear();
+    main->SetTransparency(20);
+    EXPECT_NEAR(Window().Opacity(), 1.0, 1e-9) << "the viewer keeps the main window opaque";
+    EXPECT_TRUE(peers.Called("SidePanelTransparency 20"));
+}
+
+TEST_F(MainWindowTest, SliderPollingUnmutesOnAVolumeChangeAndIgnoresAZeroTransparency)
+{
+    StartServices();
+    main->SetMuted(true);
+    main->SetTransparency(60);
+    peers.calls.clear();
+    g_skinManager.SetSliderPos(5021, 70, 0);
+    g_skinManager.SetSliderPos(5051, 0, 0);
+    platform.loop.Advance(100);
+    EXPECT_EQ(peers.calls, (std::vector<std::string>{"Mute off", "SetVolume 70"}));
+    EXPECT_FALSE(main->IsMuted());
+    EXPECT_EQ(g_settings.m_trans, 60) << "a zero from polling is ignored";
+
+    platform.loop.SendMessage(main->Handle(), WM_SKIN_SLIDER, 5051, 0);
+    EXPECT_NEAR(Window().Opacity(), 30 / 255.0, 1e-9) << "the slider's own message applies zero";
+}
+
+TEST_F(MainWindowTest, EscapeHidesAndMutesOnlyWithTheHotKeySetting)
+{
+    for (const int hotKey : {0, 1}) {
+        g_settings.m_hotMuteKey = hotKey;
+        StartServices();
+        main->SetMuted(false);
+        platform.loop.SendMessage(main->Handle(), platform::kMsgKeyDown, platform::kKeyEscape, 0);
+        EXPECT_FALSE(Window().IsVisible()) << hotKey;
+        EXPECT_EQ(main->IsMuted(), hotKey == 1);
+        main.reset();
+    }
+}
+
+TEST_F(MainWindowTest, WithoutANotificationAreaHidingMinimisesInstead)
+{
+    platform.loop.SetTrayEmbedded(false);
+    StartServices();
+    main->HideToTray();
+    EXPECT_TRUE(Window().IsVisible());
+    EXPECT_TRUE(Window().IsMinimized());
+    EXPECT_FALSE(main->IsVisible());
+}
+
+TEST_F(MainWindowTest, KeepOnScreenCentresInTheWorkAreaWithItsOffset)
+{
+    StartServices();
+    platform.loop.SetWorkArea({100, 50, 1000, 800});
+    const platform::Rect size = Window().Bounds();
+    Window().SetBounds({1000, 60, size.width, size.height});
+    main->KeepOnScreen(false);
+    EXPECT_EQ(Window().Bounds().x, 100 + (1000 - size.width) / 2) << "half off the right edge: centred";
+    EXPECT_EQ(Window().Bounds().y, 60);
+    main->KeepOnScreen(true);
+    EXPECT_EQ(Window().Bounds().y, 50 + (800 - size.height) / 2);
+}
+
+TEST_F(MainWindowTest, SearchOpensTheKeywordPageOrTheEncodedWord)
+{
+    StartServices();
+    auto* box = platform.loop.FindControl(main->Handle(), CTonletDlg::kSearchBoxId);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetText(), "Hint");
+    EXPECT_TRUE(main->HintShown());
+
+    box->SetText("  ");
+    Skin(5018);
+    ASSERT_EQ(platform.loop.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform.loop.MessageBoxes()[0].text, texts::kEnterSearchWord.Get());
+
+    box->SetText(" hint ");
+    Skin(5018);
+    EXPECT_TRUE(peers.Called("Open http://127.0.0.1/keyword _BLANK"));
+
+    box->SetText("a&b " + util::Cp949::FromUtf8Lossy("노래"));
+    Skin(5018);
+    EXPECT_TRUE(peers.Called("Open http://127.0.0.1/search?keyword=a%26b%20%B3%EB%B7%A1 _BLANK"));
+
+    // The first click into the box takes the hint away; later clicks keep what was typed.
+    ASSERT_TRUE(main->HintShown());
+    ASSERT_TRUE(platform.loop.Type(*box, "x"));
+    platform.loop.RunUntilIdle();
+    EXPECT_FALSE(main->HintShown());
+    EXPECT_EQ(box->GetText(), "x");
+}
+
+TEST_F(MainWindowTest, TheDailyRefreshFollowsAClockThatSkipsASecond)
+{
+    StartServices();
+    peers.serverTime = "20261213040059";
+    platform.loop.Advance(1000);
+    peers.serverTime = "20261213040101";
+    platform.loop.Advance(1000);
+    EXPECT_TRUE(platform.loop.TimerPeriod(main->Handle(), CTonletDlg::kTimerDailyRefresh).has_value());
+    platform.loop.Advance(600 * 1000);
+    EXPECT_EQ(peers.Count("DailyRefresh"), 1);
+}
+
+TEST_F(MainWindowTest, TheServerRotationTriesEachListItsSizeAndStops)
+{
+    StartServices();
+    peers.calls.clear();
+    main->StartServerRotation();
+    platform.loop.Advance(12000 * 8);
+    // The rotation's own picks: one at once, three more of the main list, then three of the second list.
+    EXPECT_EQ(peers.Count("Connect second"), 3);
+    EXPECT_GE(peers.Count("Connect main"), 4);
+    EXPECT_FALSE(platform.loop.TimerPeriod(main->Handle(), CTonletDlg::kTimerServerRotation).has_value());
+    EXPECT_TRUE(main->Rotation().UsesMainList());
+}
+
+TEST_F(MainWindowTest, TheTrayMenuFollowsTheStateAndItsCommandsAct)
+{
+    StartServices();
+    ASSERT_TRUE(platform.loop.LastTrayIcon()->Click(false));
+    platform.loop.RunUntilIdle();
+    ASSERT_FALSE(platform.loop.PopupMenus().empty());
+    const platform::Menu& menu = platform.loop.PopupMenus().back().menu;
+    EXPECT_EQ(menu[1].text, texts::kTraySleep.Get()) << "the window is visible";
+
+    EXPECT_FALSE(platform.loop.ChooseMenuItem(TrayMenuModel::kCmdLogin)) << "greyed while logged in";
+    ASSERT_TRUE(platform.loop.ChooseMenuItem(TrayMenuModel::kCmdOnTop));
+    platform.loop.RunUntilIdle();
+    EXPECT_EQ(g_settings.m_onTop, 1);
+    EXPECT_TRUE(Window().IsKeptAbove());
+
+    ASSERT_TRUE(platform.loop.ChooseMenuItem(TrayMenuModel::kCmdWake));
+    platform.loop.RunUntilIdle();
+    EXPECT_FALSE(Window().IsVisible());
+    main->ShowTrayMenu();
+    EXPECT_EQ(platform.loop.PopupMenus().back().menu[1].text, texts::kTrayWake.Get());
+
+    ASSERT_TRUE(platform.loop.ChooseMenuItem(TrayMenuModel::kCmdLogout));
+    platform.loop.RunUntilIdle();
+    EXPECT_TRUE(peers.Called("Logout"));
+    EXPECT_TRUE(peers.Called("LogoutAd"));
+    peers.calls.clear();
+    app->OnCommand(TrayMenuModel::kCmdLogout);
+    ASSERT_EQ(platform.loop.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform.loop.MessageBoxes()[0].text, texts::kNotLoggedIn.Get());
+    EXPECT_TRUE(peers.calls.empty()) << "logging out while logged out changes nothing";
+}
+
+TEST_F(MainWindowTest, PreferencesWaitForTheBufferingAndOtherDialogs)
+{
+    StartServices();
+    peers.buffering = true;
+    app->OnCommand(TrayMenuModel::kCmdPreferences);
+    peers.buffering = false;
+    peers.modalOpen = true;
+    app->OnCommand(TrayMenuModel::kCmdPreferences);
+    EXPECT_FALSE(peers.Called("Preferences"));
+    peers.modalOpen = false;
+    main->HideToTray();
+    app->OnCommand(TrayMenuModel::kCmdPreferences);
+    EXPECT_TRUE(peers.Called("Preferences"));
+    EXPECT_FALSE(Window().IsVisible()) << "hidden before, hidden after";
+}
+
+TEST_F(MainWindowTest, TheTrayClickShowsTheMenuOverASurpriseAdAndWaitsForTheTerms)
+{
+    StartServices();
+    main->HideToTray();
+    peers.surpriseAd = true;
+    platform.loop.LastTrayIcon()->Click(true);
+    platform.loop.RunUntilIdle();
+    EXPECT_EQ(platform.loop.PopupMenus().size(), 1u);
+    EXPECT_FALSE(Window().IsVisible());
+
+    peers.surpriseAd = false;
+    g_descriptor.Set("agreementurl", "http://127.0.0.1/terms");
+    platform.loop.LastTrayIcon()->Click(true);
+    platform.loop.RunUntilIdle();
+    EXPECT_FALSE(Window().IsVisible()) << "the agreement is pending";
+
+    g_agreementGiven = true;
+    platform.loop.LastTrayIcon()->Click(true);
+    platform.loop.RunUntilIdle();
+    EXPECT_TRUE(Window().IsVisible());
+}
+
+TEST_F(MainWindowTest, ExitRunsInItsOrderAndEndsTheWindow)
+{
+    StartServices();
+    peers.calls.clear();
+    platform.loop.SetModalIdleHook([&](platform::WindowHandle) { app->OnCommand(TrayMenuModel::kCmdExit); });
+    EXPECT_EQ(main->DoModal(), 0);
+    const std::vector<std::string> order = {"EndFirstPopup", "Logout",         "LogoutAd",       "HideSidePanel",
+                                            "CloseViewer",   "StopPlaying reset", "HideCompanions", "StopPeerClient"};
+    std::vector<std::size_t> firstSeen;
+    for (const std::string& step : order) {
+        const auto at = std::find(peers.calls.begin(), peers.calls.end(), step);
+        ASSERT_NE(at, peers.calls.end()) << step;
+        firstSeen.push_back(static_cast<std::size_t>(at - peers.calls.begin()));
+    }
+    EXPECT_TRUE(std::is_sorted(firstSeen.begin(), firstSeen.end()));
+    EXPECT_FALSE(platform.loop.LastTrayIcon()->IsShown());
+}
+
+TEST_F(MainWindowTest, ListeningIsReportedAfterTwoHoursOfPlayAcrossStops)
+{
+    StartServices();
+    peers.calls.clear();
+    main->StartListeningCount();
+    platform.loop.Advance(3600 * 1000);
+    main->StopListeningCount();
+    platform.loop.Advance(1800 * 1000);
+    main->StartListeningCount();
+    platform.loop.Advance(3599 * 1000);
+    EXPECT_EQ(peers.Count("ReportListening"), 0);
+    platform.loop.Advance(1000);
+    EXPECT_EQ(peers.Count("ReportListening"), 1);
+}
+
+}  // namespace
+
+TEST(ServerRotation, TriesEachListOnceAtTheStartAndOncePerTick)
+{
+    struct Case {
+        int mainSize;
+        int secondSize;
+        int mainPicks;
+        int secondPicks;
+    };
+    for (const Case c : {Case{3, 2, 4, 3}, Case{1, 0, 2, 1}, Case{0, 2, 1, 3}, Case{20, 20, 21, 21}}) {
+        ServerRotation rotation;
+        int main = rotation.Start(c.mainSize) == ServerRotation::Pick::MainList ? 1 : 0;
+        int second = 0;
+        for (int tick = 0; tick < 100; ++tick) {
+            const ServerRotation::Pick pick = rotation.Tick(c.secondSize);
+            if (pick == ServerRotation::Pick::Stop) {
+                break;
+            }
+            (pick == ServerRotation::Pick::MainList ? main : second)++;
+        }
+        EXPECT_EQ(main, c.mainPicks) << c.mainSize << "/" << c.secondSize;
+        EXPECT_EQ(second, c.secondPicks) << c.mainSize << "/" << c.secondSize;
+        EXPECT_TRUE(rotation.UsesMainList());
+    }
+}
+
+TEST(TrayMenuModel, ItemStatesFollowLoginPlayAndViewer)
+{
+    struct Case {
+        bool loggedIn, playing, viewer, onDemand;
+        bool preferences, play, stop, login, logout;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, false, false, true, false},
+        {true, false, false, false, true, true, false, false, true},
+        {true, true, false, false, true, false, true, false, true},
+        {true, true, true, false, true, false, false, false, true},
+        {true, false, false, true, true, false, false, false, true},
+    };
+    const auto find = [](const platform::Menu& menu, int command) {
+        return *std::find_if(menu.begin(), menu.end(), [&](const auto& item) { return item.command == command; });
+    };
+    for (const Case& c : cases) {
+        TrayMenuModel::State state;
+        state.loggedIn = c.loggedIn;
+        state.playStarted = c.playing;
+        state.viewerOpen = c.viewer;
+        state.onDemandLoaded = c.onDemand;
+        const platform::Menu menu = TrayMenuModel::Build(state);
+        EXPECT_EQ(find(menu, TrayMenuModel::kCmdPreferences).enabled, c.preferences);
+        EXPECT_EQ(find(menu, TrayMenuModel::kCmdWake).enabled, c.preferences);
+        EXPECT_EQ(find(menu, TrayMenuModel::kCmdPlay).enabled, c.play);
+        EXPECT_EQ(find(menu, TrayMenuModel::kCmdStop).enabled, c.stop);
+        EXPECT_EQ(find(menu, TrayMenuModel::kCmdLogin).enabled, c.login);
+        EXPECT_EQ(find(menu, TrayMenuModel::kCmdLogout).enabled, c.logout);
+    }
+
+    TrayMenuModel::State test;
+    test.testAd = true;
+    test.onTop = true;
+    const platform::Menu menu = TrayMenuModel::Build(test);
+    EXPECT_EQ(menu[12].command, TrayMenuModel::kCmdAdTest);
+    EXPECT_EQ(menu[13].command, TrayMenuModel::kCmdAbout) << "just before the about item";
+    EXPECT_TRUE(menu[0].checked);
+    EXPECT_EQ(menu[6].submenu.size(), 4u);
+}
+
+TEST(TabStrip, ScrollsARowInAJumpAndThreePixelsAndKnowsItsArrows)
+{
+    TabStrip strip(12, 20);
+    EXPECT_TRUE(strip.DownEnabled());
+    EXPECT_FALSE(strip.UpEnabled());
+    ASSERT_TRUE(strip.Scroll(true));
+    EXPECT_EQ(strip.PixelOffset(), -17);
+    EXPECT_FALSE(strip.Scroll(false)) << "ignored while a scroll runs";
+    EXPECT_FALSE(strip.Step());
+    EXPECT_FALSE(strip.Step());
+    EXPECT_TRUE(strip.Step());
+    EXPECT_EQ(strip.PixelOffset(), -20);
+    EXPECT_EQ(strip.RowOffset(), -1);
+    EXPECT_TRUE(strip.UpEnabled());
+    EXPECT_TRUE(strip.DownEnabled());
+    ASSERT_TRUE(strip.Scroll(true));
+    while (!strip.Step()) {
+    }
+    ASSERT_TRUE(strip.Scroll(true));
+    while (!strip.Step()) {
+    }
+    EXPECT_FALSE(strip.DownEnabled()) << "12 items, 3 rows down: 9 left";
+    EXPECT_FALSE(TabStrip(9, 20).DownEnabled());
+}
