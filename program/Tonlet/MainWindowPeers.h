@@ -29,7 +29,7 @@ public:
     virtual void Logout() {}
     virtual bool IsLoginDialogOpen() const { return false; }
     virtual void BringLoginDialogToFront() {}
-    // Without the login's session the address opens as it is, in the desktop's browser.
+    // Opens a page in the desktop's browser, with the listener's session when the page is the service's.
     virtual void OpenInBrowser(const std::string& address, const std::string& target);
 
     // The service's lists and the server clock.

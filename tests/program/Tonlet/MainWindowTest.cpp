@@ -663,3 +663,27 @@ TEST(TabStrip, ScrollsARowInAJumpAndThreePixelsAndKnowsItsArrows)
     EXPECT_FALSE(strip.DownEnabled()) << "12 items, 3 rows down: 9 left";
     EXPECT_FALSE(TabStrip(9, 20).DownEnabled());
 }
+
+TEST(MainWindowPeers, PagesOfTheServiceGetTheSessionAndOthersDoNot)
+{
+    platform::HeadlessPlatform platform;
+    g_platform = &platform.Get();
+    g_descriptor = ServiceDescriptor();
+    g_loggedIn = true;
+    g_userId = "kim";
+    g_sessionKey = "K1";
+    const std::string service = g_descriptor.Get("mainhomeurl");
+    MainWindowPeers peers;
+    peers.OpenInBrowser(service, "_BLANK");
+    peers.OpenInBrowser(service + "?a=1", "_BLANK");
+    peers.OpenInBrowser(service + "?otpkey=X", "_BLANK");
+    peers.OpenInBrowser("http://elsewhere.example/page", "_BLANK");
+    g_loggedIn = false;
+    peers.OpenInBrowser(service, "_BLANK");
+    EXPECT_EQ(platform.urlOpener.Opened(),
+              (std::vector<std::string>{service + "?uid=kim&otpkey=K1&userid=kim", service + "?a=1&uid=kim&otpkey=K1&userid=kim",
+                                        service + "?otpkey=X", "http://elsewhere.example/page", service}));
+    g_userId.clear();
+    g_sessionKey.clear();
+    g_platform = nullptr;
+}
