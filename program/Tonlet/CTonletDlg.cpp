@@ -529,6 +529,7 @@ void CTonletDlg::HideToTray()
 {
     // Without a notification area, a hidden window could not be brought back: it goes to the task bar instead.
     if (m_tray && m_tray->IsShown() && !m_tray->IsEmbedded()) {
+        GetWindow()->Show(true);
         GetWindow()->Minimize();
     } else {
         GetWindow()->Show(false);

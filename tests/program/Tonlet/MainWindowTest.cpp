@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "program/Tonlet/Tonlet.h"
@@ -22,6 +23,9 @@ public:
     bool modalOpen = false;
     bool buffering = false;
     bool agreeInPopup = false;
+    bool popupOpen = false;
+    // Runs while a popup or an advertisement is up, as their modal loops would.
+    std::function<void()> whileModal;
     int mainServers = 3;
     int secondServers = 2;
     bool chatConnected = false;
@@ -81,6 +85,8 @@ public:
         sidePanelShown = sidePanel && shown;
     }
     void DestroySidePanel() override { sidePanel = false; }
+    // Putting the side panel above or among the others shows it, as it does the main window.
+    void SidePanelTopMost(bool) override { sidePanelShown = sidePanel; }
     void SidePanelTransparency(int percent) override { Note("SidePanelTransparency " + std::to_string(percent)); }
     void PostToSidePanel(std::uint32_t msg, platform::WParam wParam, platform::LParam) override
     {
@@ -90,12 +96,29 @@ public:
     bool RunPopup(const std::string& title, const std::string& style, const std::string& address) override
     {
         Note("Popup " + util::Cp949::ToUtf8Lossy(title) + " " + style + " " + address);
+        if (whileModal) {
+            whileModal();
+        }
         if (agreeInPopup) {
             g_agreementGiven = true;
         }
         return true;
     }
+    bool IsPopupOpen(const std::string&) const override { return popupOpen; }
     void EndFirstPopup() override { Note("EndFirstPopup"); }
+    bool FetchTimedAds() override { return true; }
+    std::optional<DueEntry> NextTimedAd() override { return DueEntry{7, 60}; }
+    void ShowPopAd(int id) override
+    {
+        Note("PopAd " + std::to_string(id));
+        if (whileModal) {
+            whileModal();
+        }
+    }
+    std::string ProgrammePageAddress(bool playList) override
+    {
+        return playList ? "http://127.0.0.1/songs" : "http://127.0.0.1/story";
+    }
     bool IsSurpriseAdOpen() const override { return surpriseAd; }
     void OpenSurpriseAd(const std::string& address) override { Note("SurpriseAd " + address); }
     void HideCompanions() override { Note("HideCompanions"); }
@@ -293,6 +316,224 @@ TEST_F(MainWindowTest, SkinButtonsDispatchToTheirActions)
     peers.calls.clear();
     Skin(5504);
     EXPECT_TRUE(peers.calls.empty());
+}
+
+// Every skin button of the main window's layouts, clicked where the drawn pack puts it.
+TEST_F(MainWindowTest, EveryButtonClickedDoesWhatItsTableSays)
+{
+    struct Case {
+        int kind;
+        int element;
+        std::string call;  // a call the click makes; empty when it makes a layout change only
+        int kindAfter;     // 0: unchanged
+    };
+    const Case cases[] = {
+        {CTonletDlg::kFull, 5010, "", CTonletDlg::kMini},
+        {CTonletDlg::kFull, 5011, "HideSidePanel", 0},
+        {CTonletDlg::kFull, 5019, "Preferences", 0},
+        {CTonletDlg::kFull, 5028, "HideSidePanel", CTonletDlg::kFullTabs},
+        {CTonletDlg::kFull, 5038, "", CTonletDlg::kSmall},
+        {CTonletDlg::kFull, 5031, "TimeMachine", 0},
+        {CTonletDlg::kFull, 5002, "PlayChannel LarkFM restart", 0},
+        {CTonletDlg::kFull, 5003, "StopPlaying reset", 0},
+        {CTonletDlg::kFull, 5005, "Mute on", 0},
+        {CTonletDlg::kFull, 5008, "ChannelButton LarkFM", 0},
+        {CTonletDlg::kFull, 5009, "ChannelButton PulseFM", 0},
+        {CTonletDlg::kFull, 5033, "OpenViewer 5043 16 http://127.0.0.1/radio", 0},
+        {CTonletDlg::kFull, 5034, "OpenViewer 5043 16 http://127.0.0.1/radio", 0},
+        {CTonletDlg::kFull, 5066, "OpenViewer 5043 16 http://127.0.0.1/radio", 0},
+        {CTonletDlg::kFull, 5035, "OpenViewer 5048 33 http://127.0.0.1/tv", 0},
+        {CTonletDlg::kFull, 5041, "BoardPanel 5041", 0},
+        {CTonletDlg::kFull, 5042, "BoardPanel 5042", 0},
+        {CTonletDlg::kFull, 5059, "BoardPanel 5059", 0},
+        {CTonletDlg::kFull, 5060, "BoardPanel 5060", 0},
+        {CTonletDlg::kFull, 5061, "BoardPanel 5061", 0},
+        {CTonletDlg::kFull, 5018, "Open http://127.0.0.1/keyword _BLANK", 0},
+        {CTonletDlg::kFull, 5044, "Open http://127.0.0.1/title OBKVelomira", 0},
+        {CTonletDlg::kFull, 5056, "Open http://127.0.0.1/second OBKVelomira", 0},
+        {CTonletDlg::kFull, 5065, "PlayChannel LarkFM restart", 0},
+        {CTonletDlg::kFull, 5023, "Open http://127.0.0.1/story _BLANK", 0},
+        {CTonletDlg::kFull, 5024, "Open http://127.0.0.1/songs _BLANK", 0},
+        {CTonletDlg::kFull, 5025, "Open http://127.0.0.1/linkbox _BLANK", 0},
+        {CTonletDlg::kFull, 5026, "Open http://127.0.0.1/linkbox _BLANK", 0},
+        {CTonletDlg::kFull, 5027, "Open http://127.0.0.1/linkbox _BLANK", 0},
+        {CTonletDlg::kSmall, 5037, "BoardPanel 5041", CTonletDlg::kFullTabs},
+        {CTonletDlg::kSmall, 5029, "OpenSidePanel", 0},
+        {CTonletDlg::kFullTabs, 5029, "OpenSidePanel", CTonletDlg::kFull},
+        {CTonletDlg::kFullTabs, 5047, "", 0},
+        {CTonletDlg::kMini, 5222, "PlayChannel LarkFM restart", 0},
+        {CTonletDlg::kMini, 5223, "StopPlaying reset", 0},
+        {CTonletDlg::kMini, 5225, "Mute on", 0},
+        {CTonletDlg::kMini, 5228, "ChannelButton LarkFM", 0},
+        {CTonletDlg::kMini, 5229, "ChannelButton PulseFM", 0},
+        {CTonletDlg::kMini, 5232, "OpenViewer 5048 33 http://127.0.0.1/tv", CTonletDlg::kFullTabs},
+        {CTonletDlg::kMini, 5233, "OpenSidePanel", CTonletDlg::kFull},
+        {CTonletDlg::kMini, 5234, "HideSidePanel", 0},
+        {CTonletDlg::kMini, 5235, "Preferences", 0},
+        {CTonletDlg::kMiniViewer, 5284, "OpenViewer 5283 17 http://127.0.0.1/radio", 0},
+        {CTonletDlg::kMiniViewer, 5285, "OpenViewer 5283 17 http://127.0.0.1/radio", 0},
+        {CTonletDlg::kMiniViewer, 5287, "OpenViewer 5283 17 http://127.0.0.1/radio", 0},
+        {CTonletDlg::kMiniViewer, 5288, "OpenViewer 5283 17 http://127.0.0.1/radio", 0},
+        {CTonletDlg::kMiniViewer, 5286, "OpenViewer 5048 33 http://127.0.0.1/tv", CTonletDlg::kFullTabs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.element));
+        g_currentChannel = c.element == 5066 ? "ZIZArede" : "LarkFM";
+        g_viewerMode = false;
+        peers = RecordingPeers();
+        StartServices();
+        main->SetTitleTexts(CTonletDlg::TitleText{"On air", "http://127.0.0.1/title"},
+                            CTonletDlg::TitleText{"Next", "http://127.0.0.1/second"});
+        switch (c.kind) {
+        case CTonletDlg::kSmall:
+            ASSERT_TRUE(main->SwitchToSmall());
+            peers.sidePanelShown = false;
+            break;
+        case CTonletDlg::kFullTabs:
+            ASSERT_TRUE(main->SwitchToFull(true));
+            peers.sidePanelShown = false;
+            break;
+        case CTonletDlg::kMini:
+            ASSERT_TRUE(main->SwitchToMini());
+            break;
+        case CTonletDlg::kMiniViewer:
+            peers.viewer = true;
+            g_viewerMode = true;
+            ASSERT_TRUE(main->SwitchToMiniViewer());
+            break;
+        default:
+            break;
+        }
+        ASSERT_EQ(main->GetKind(), c.kind);
+        platform::Rect rect;
+        ASSERT_TRUE(g_skinManager.GetElementRect(c.element, rect, c.kind));
+        peers.calls.clear();
+        Window().Show(true);
+        platform.loop.Click(main->Handle(), rect.x + rect.width / 2, rect.y + rect.height / 2);
+        if (!c.call.empty()) {
+            EXPECT_TRUE(peers.Called(c.call)) << c.call;
+        }
+        EXPECT_EQ(main->GetKind(), c.kindAfter == 0 ? c.kind : c.kindAfter);
+        if (c.element == 5011 || c.element == 5234) {
+            EXPECT_FALSE(Window().IsVisible());
+        }
+        if (c.element == 5047) {
+            EXPECT_EQ(g_skinManager.GetButtonState(5047, c.kind), SkinButton::kDisabled) << "nothing above to show";
+        }
+        main.reset();
+    }
+}
+
+TEST_F(MainWindowTest, InitialisationArmsItsTimersAndTheyTakeTheirSecondPeriods)
+{
+    Open();
+    const auto period = [&](std::uint32_t id) { return platform.loop.TimerPeriod(main->Handle(), id); };
+    struct Armed {
+        std::uint32_t id;
+        std::uint32_t ms;
+    };
+    for (const Armed a : {Armed{5, 5000}, Armed{23, 3000}, Armed{38, 10000}, Armed{4, 100}, Armed{34, 100}}) {
+        EXPECT_EQ(period(a.id), a.ms) << a.id;
+    }
+    platform.loop.Advance(100);
+    EXPECT_FALSE(period(4).has_value()) << "one-shot";
+    for (const Armed a : {Armed{1, 1000}, Armed{51, 1500}, Armed{66, 600}, Armed{68, 3000}}) {
+        EXPECT_EQ(period(a.id), a.ms) << a.id;
+    }
+    ASSERT_TRUE(period(67).has_value());
+    EXPECT_EQ(*period(67) % 200, 0u);
+    EXPECT_GE(*period(67), 200u);
+    EXPECT_LE(*period(67), 1000u);
+
+    platform.loop.Advance(10000);
+    for (const Armed a : {Armed{5, 1800000}, Armed{23, 1800000}, Armed{38, 1200000}, Armed{34, 100}, Armed{1, 1000}}) {
+        EXPECT_EQ(period(a.id), a.ms) << a.id;
+    }
+    for (std::uint32_t oneShot : {51u, 67u, 68u}) {
+        EXPECT_FALSE(period(oneShot).has_value()) << oneShot;
+    }
+    ASSERT_TRUE(period(39).has_value()) << "the timed advertisement waits";
+    EXPECT_GE(*period(39), 60000u);
+    EXPECT_LT(*period(39), 300000u);
+}
+
+TEST_F(MainWindowTest, ModalPopupsDoNotLetTheirTimersRunTwice)
+{
+    // The terms check waits while a terms popup is open, without opening another.
+    g_descriptor.Set("agreementurl", "http://127.0.0.1/terms");
+    peers.popupOpen = true;
+    Open();
+    platform.loop.Advance(300);
+    EXPECT_EQ(peers.Count("Popup 코뿔소 약관 PopE http://127.0.0.1/terms"), 0);
+    EXPECT_EQ(platform.loop.TimerPeriod(main->Handle(), CTonletDlg::kTimerTermsAndStart), 100u);
+    peers.popupOpen = false;
+    peers.agreeInPopup = true;
+    peers.whileModal = [&] { platform.loop.Advance(500); };
+    platform.loop.Advance(100);
+    EXPECT_EQ(peers.Count("Popup 코뿔소 약관 PopE http://127.0.0.1/terms"), 1);
+
+    // The today popup and a timed advertisement run modally while every other timer keeps going.
+    g_settings.m_startWithToday = 1;
+    peers.whileModal = [&] { platform.loop.Advance(400000); };
+    platform.loop.Advance(400000);
+    EXPECT_EQ(peers.Count("Popup 코뿔소 투데이 PopI http://127.0.0.1/today"), 1);
+    EXPECT_GE(peers.Count("PopAd 7"), 1);
+    peers.whileModal = nullptr;
+}
+
+TEST_F(MainWindowTest, TheDockCarriesTheSidePanelWithTheMainWindow)
+{
+    StartServices();
+    struct Silent : platform::WindowHandler {
+        platform::LResult OnMessage(std::uint32_t, platform::WParam, platform::LParam) override { return 0; }
+    } handler;
+    const platform::Rect main0 = Window().Bounds();
+    auto side = platform.loop.CreateWindow({0, "", {main0.x + main0.width, main0.y, 200, 300}}, handler);
+    side->Show(true);
+    g_windowDock.SetFollower(side.get());
+
+    platform::Rect free;
+    ASSERT_TRUE(g_skinManager.GetElementRect(5001, free, 14));
+    // A press on the background (not on a control) moves the window with the pointer.
+    const int x = 3;
+    const int y = 3;
+    platform.loop.SetCursorPosition({main0.x + x, main0.y + y});
+    platform.loop.SendMessage(main->Handle(), platform::kMsgLButtonDown, 0, platform::MakePoint(x, y));
+    platform.loop.SetCursorPosition({main0.x + x + 40, main0.y + y + 25});
+    platform.loop.SendMessage(main->Handle(), platform::kMsgMouseMove, 0, platform::MakePoint(x, y));
+    platform.loop.SendMessage(main->Handle(), platform::kMsgLButtonUp, 0, platform::MakePoint(x, y));
+    EXPECT_EQ(Window().Bounds().x, main0.x + 40);
+    EXPECT_EQ(side->Bounds().x, Window().Bounds().x + Window().Bounds().width) << "the side panel stays docked";
+    EXPECT_EQ(side->Bounds().y, Window().Bounds().y);
+    g_windowDock.SetFollower(nullptr);
+}
+
+TEST_F(MainWindowTest, EachLayoutTakesItsBackgroundsSize)
+{
+    StartServices();
+    struct Layout {
+        std::function<bool()> enter;
+        int kind;
+        int background;
+    };
+    const Layout layouts[] = {
+        {[&] { return main->SwitchToSmall(); }, CTonletDlg::kSmall, 5036},
+        {[&] { return main->SwitchToFull(true); }, CTonletDlg::kFullTabs, 5040},
+        {[&] { return main->SwitchToMini(); }, CTonletDlg::kMini, 5221},
+        {[&] { return main->SwitchToFull(false); }, CTonletDlg::kFull, 5001},
+    };
+    for (const Layout& layout : layouts) {
+        ASSERT_TRUE(layout.enter());
+        platform::Rect background;
+        ASSERT_TRUE(g_skinManager.GetElementRect(layout.background, background, layout.kind)) << layout.kind;
+        EXPECT_EQ(Window().Bounds().width, background.width) << layout.kind;
+        EXPECT_EQ(Window().Bounds().height, background.height) << layout.kind;
+        EXPECT_FALSE(Window().Shape().empty()) << layout.kind;
+        const bool boardArea = layout.kind == CTonletDlg::kFull || layout.kind == CTonletDlg::kFullTabs;
+        EXPECT_EQ(main->BoardAreaShown(), boardArea) << layout.kind;
+        auto* search = platform.loop.FindControl(main->Handle(), CTonletDlg::kSearchBoxId);
+        EXPECT_EQ(search->IsVisible(), layout.kind != CTonletDlg::kMini) << layout.kind;
+    }
 }
 
 TEST_F(MainWindowTest, TabLinksReachTheSidePanelHalfASecondAfterItOpens)
