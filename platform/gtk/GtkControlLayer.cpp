@@ -9,6 +9,7 @@ GtkWidget* GtkControlLayer::New()
     GtkWidget* layer = gtk_fixed_new();
     g_signal_connect_after(layer, "size-allocate", G_CALLBACK(&GtkControlLayer::OnAllocated), nullptr);
     g_signal_connect_after(layer, "realize", G_CALLBACK(&GtkControlLayer::OnRealized), nullptr);
+    g_signal_connect(layer, "add", G_CALLBACK(&GtkControlLayer::OnChildAdded), nullptr);
     return layer;
 }
 
@@ -42,6 +43,21 @@ void GtkControlLayer::OnRealized(GtkWidget* layer, gpointer)
     ShapeInput(layer);
 }
 
+// A control shown, hidden or moved after the window was realized must change where the layer takes the pointer,
+// whether or not the layer itself is allocated again.
+void GtkControlLayer::OnChildAdded(GtkContainer* layer, GtkWidget* child, gpointer)
+{
+    g_signal_connect_object(child, "notify::visible", G_CALLBACK(&GtkControlLayer::OnChildChanged), layer,
+                            G_CONNECT_SWAPPED);
+    g_signal_connect_object(child, "size-allocate", G_CALLBACK(&GtkControlLayer::OnChildChanged), layer,
+                            G_CONNECT_SWAPPED);
+}
+
+void GtkControlLayer::OnChildChanged(GtkWidget* layer)
+{
+    ShapeInput(layer);
+}
+
 // GtkOverlay's own pass-through would do the same, but GDK 3 then hands the events of windows nested two deep
 // (a list view's rows) wrong coordinates, so they miss their window.
 void GtkControlLayer::ShapeInput(GtkWidget* layer)
@@ -57,10 +73,12 @@ void GtkControlLayer::ShapeInput(GtkWidget* layer)
         // A label has no input; what is clicked there belongs to the window.
         if (!gtk_widget_get_visible(child) || GTK_IS_LABEL(child))
             continue;
-        GtkAllocation allocation;
-        gtk_widget_get_allocation(child, &allocation);
-        const cairo_rectangle_int_t rect{allocation.x, allocation.y, allocation.width, allocation.height};
-        cairo_region_union_rectangle(input.get(), &rect);
+        // Where the control is placed, not where it was last allocated: the allocation may not have caught up.
+        cairo_rectangle_int_t rect{0, 0, 0, 0};
+        gtk_container_child_get(GTK_CONTAINER(layer), child, "x", &rect.x, "y", &rect.y, nullptr);
+        gtk_widget_get_size_request(child, &rect.width, &rect.height);
+        if (rect.width > 0 && rect.height > 0)
+            cairo_region_union_rectangle(input.get(), &rect);
     }
     g_list_free(children);
     gdk_window_input_shape_combine_region(window, input.get(), 0, 0);

@@ -15,6 +15,8 @@ public:
 private:
     static void OnAllocated(GtkWidget* layer, GdkRectangle* allocation, gpointer);
     static void OnRealized(GtkWidget* layer, gpointer);
+    static void OnChildAdded(GtkContainer* layer, GtkWidget* child, gpointer);
+    static void OnChildChanged(GtkWidget* layer);
     static void ShapeInput(GtkWidget* layer);
 };
 

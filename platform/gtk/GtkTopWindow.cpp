@@ -60,7 +60,9 @@ GtkTopWindow::GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, Wind
     if (const GtkTopWindow* parent = core_.Find(parent_); parent != nullptr)
         gtk_window_set_transient_for(native, parent->Native());
 
-    gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+    // The pointer is taken on the window itself: GDK does not always route a press to the drawing area under
+    // the control layer, and whatever the controls leave comes up to the window anyway.
+    gtk_widget_add_events(GTK_WIDGET(native), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                      GDK_LEAVE_NOTIFY_MASK);
     // The window takes the drawing area's size, whatever the controls over it.
     GtkWidget* overlay = gtk_overlay_new();
@@ -70,10 +72,10 @@ GtkTopWindow::GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, Wind
     gtk_widget_show_all(overlay);
 
     g_signal_connect(area_, "draw", G_CALLBACK(&GtkTopWindow::OnDraw), this);
-    g_signal_connect(area_, "button-press-event", G_CALLBACK(&GtkTopWindow::OnButtonPress), this);
-    g_signal_connect(area_, "button-release-event", G_CALLBACK(&GtkTopWindow::OnButtonRelease), this);
-    g_signal_connect(area_, "motion-notify-event", G_CALLBACK(&GtkTopWindow::OnMotion), this);
-    g_signal_connect(area_, "leave-notify-event", G_CALLBACK(&GtkTopWindow::OnLeave), this);
+    g_signal_connect(native, "button-press-event", G_CALLBACK(&GtkTopWindow::OnButtonPress), this);
+    g_signal_connect(native, "button-release-event", G_CALLBACK(&GtkTopWindow::OnButtonRelease), this);
+    g_signal_connect(native, "motion-notify-event", G_CALLBACK(&GtkTopWindow::OnMotion), this);
+    g_signal_connect(native, "leave-notify-event", G_CALLBACK(&GtkTopWindow::OnLeave), this);
     g_signal_connect(native, "key-press-event", G_CALLBACK(&GtkTopWindow::OnKeyPress), this);
     g_signal_connect_after(native, "key-press-event", G_CALLBACK(&GtkTopWindow::OnKeyUnhandled), this);
     g_signal_connect(native, "delete-event", G_CALLBACK(&GtkTopWindow::OnDelete), this);
@@ -190,38 +192,65 @@ gboolean GtkTopWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self)
     return TRUE;
 }
 
+// Events come from the window or from any widget inside it, each in its own coordinates; the screen position
+// puts them all in the window's.
+LParam GtkTopWindow::ClientPoint(double rootX, double rootY) const
+{
+    gint originX = 0;
+    gint originY = 0;
+    if (GdkWindow* native = gtk_widget_get_window(window_.Get()); native != nullptr)
+        gdk_window_get_origin(native, &originX, &originY);
+    return PointOf(rootX - originX, rootY - originY);
+}
+
+// What a control did not take itself still comes up to the window; it is the control's, not the window's.
+bool GtkTopWindow::FromControl(GdkEvent* event) const
+{
+    GtkWidget* source = gtk_get_event_widget(event);
+    return source != nullptr && (source == controlLayer_ || gtk_widget_is_ancestor(source, controlLayer_));
+}
+
 gboolean GtkTopWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self)
 {
     const auto& window = *static_cast<const GtkTopWindow*>(self);
+    if (window.FromControl(reinterpret_cast<GdkEvent*>(event)))
+        return FALSE;
     std::uint32_t msg = 0;
     if (event->type == GDK_BUTTON_PRESS && !FollowedByDoubleClick(event))
         msg = ButtonMessage(event->button, kMsgLButtonDown, kMsgRButtonDown);
     else if (event->type == GDK_2BUTTON_PRESS)
         msg = ButtonMessage(event->button, kMsgLButtonDblClk, kMsgRButtonDown);
     if (msg != 0)
-        window.core_.Deliver(window.handle_, msg, 0, PointOf(event->x, event->y));
+        window.core_.Deliver(window.handle_, msg, 0, window.ClientPoint(event->x_root, event->y_root));
     return TRUE;
 }
 
 gboolean GtkTopWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self)
 {
     const auto& window = *static_cast<const GtkTopWindow*>(self);
+    if (window.FromControl(reinterpret_cast<GdkEvent*>(event)))
+        return FALSE;
     const std::uint32_t msg = ButtonMessage(event->button, kMsgLButtonUp, kMsgRButtonUp);
     if (msg != 0)
-        window.core_.Deliver(window.handle_, msg, 0, PointOf(event->x, event->y));
+        window.core_.Deliver(window.handle_, msg, 0, window.ClientPoint(event->x_root, event->y_root));
     return TRUE;
 }
 
 gboolean GtkTopWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self)
 {
     const auto& window = *static_cast<const GtkTopWindow*>(self);
-    window.core_.Deliver(window.handle_, kMsgMouseMove, 0, PointOf(event->x, event->y));
+    if (window.FromControl(reinterpret_cast<GdkEvent*>(event)))
+        return FALSE;
+    window.core_.Deliver(window.handle_, kMsgMouseMove, 0, window.ClientPoint(event->x_root, event->y_root));
     return TRUE;
 }
 
-gboolean GtkTopWindow::OnLeave(GtkWidget*, GdkEventCrossing*, gpointer self)
+gboolean GtkTopWindow::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self)
 {
     const auto& window = *static_cast<const GtkTopWindow*>(self);
+    // Moving onto a control or the drawing area stays inside the window.
+    if (event->detail == GDK_NOTIFY_INFERIOR)
+        return FALSE;
     window.core_.Deliver(window.handle_, kMsgMouseLeave, 0, 0);
     return FALSE;
 }

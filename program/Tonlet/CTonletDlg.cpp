@@ -269,11 +269,11 @@ bool CTonletDlg::OnInitDialog()
             if (m_peers.OpenSidePanel()) {
                 m_peers.PlaceSidePanel();
                 m_peers.ShowSidePanel(false);
-                m_peers.CentreWithSidePanel();
                 m_peers.PrepareSidePanel();
             }
         }
     }
+    CentreOnScreen();
     // Cleared whatever the kind, so a start in the small layout keeps the side panel closed.
     m_openSidePanel = false;
 
@@ -518,6 +518,18 @@ void CTonletDlg::KeepOnScreen(bool force)
         bounds.y = work.y + (work.height - bounds.height) / 2;
     }
     GetWindow()->SetBounds(bounds);
+}
+
+// The main window and the side panel beside it are centred together, within the part of the screen that panels
+// leave free.
+void CTonletDlg::CentreOnScreen()
+{
+    const platform::Rect work = Loop().WorkArea();
+    platform::Rect bounds = GetWindow()->Bounds();
+    bounds.x = work.x + (work.width - bounds.width - m_peers.SidePanelWidth()) / 2;
+    bounds.y = work.y + (work.height - bounds.height) / 2;
+    GetWindow()->SetBounds(bounds);
+    m_peers.PlaceSidePanel();
 }
 
 bool CTonletDlg::IsVisible() const

@@ -119,6 +119,7 @@ public:
     void SetTransparency(int percent);
     void SetTopMost(bool on);
     void KeepOnScreen(bool force);
+    void CentreOnScreen();
     void HideToTray();
     void ShowAllWindows();
     void StartServices();

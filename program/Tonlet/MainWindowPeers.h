@@ -122,7 +122,8 @@ public:
     virtual void ShowSidePanel(bool shown) { (void)shown; }
     virtual void DestroySidePanel() {}
     virtual void PlaceSidePanel() {}
-    virtual void CentreWithSidePanel() {}
+    // The side panel's width, for centring the pair; 0 without one.
+    virtual int SidePanelWidth() const { return 0; }
     virtual void PrepareSidePanel() {}
     virtual void ReloadSidePanelSkin() {}
     virtual bool SidePanelHoldsChat() const { return false; }

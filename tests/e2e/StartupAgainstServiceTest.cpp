@@ -11,7 +11,12 @@
 #include <map>
 #include <sys/wait.h>
 #include <thread>
+#include <set>
+#include <cstdio>
+#include <memory>
+#include <optional>
 
+#include "tests/e2e/XScreen.h"
 #include "tests/service/ChildProcess.h"
 #include "tests/service/TempDir.h"
 
@@ -51,24 +56,38 @@ protected:
         m_service.Wait(10s);
     }
 
+    std::unique_ptr<ChildProcess> Launch(const std::string& descriptorAddress)
+    {
+        auto program = std::make_unique<ChildProcess>();
+        if (!program->Start(VELOMIRA_PATH, {descriptorAddress},
+                            {"XDG_CONFIG_HOME=" + m_root + "/config", "XDG_STATE_HOME=" + m_root + "/state",
+                             "XDG_RUNTIME_DIR=" + m_root + "/runtime", "VELOMIRA_CA_FILE=" + m_announced["ca"]})) {
+            return nullptr;
+        }
+        return program;
+    }
+
+    static int ExitCode(ChildProcess& program)
+    {
+        const auto status = program.Wait(60s);
+        return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    }
+
     // Starts the program, waits until its start-up has asked for the skin list (the step before the main window
     // opens), lets the main window come up, and asks the program to end as the desktop's session would.
     int RunProgram(const std::string& descriptorAddress)
     {
         const int skinListsBefore = Requests("/tonlet/skininfo.txt");
-        ChildProcess program;
-        if (!program.Start(VELOMIRA_PATH, {descriptorAddress},
-                           {"XDG_CONFIG_HOME=" + m_root + "/config", "XDG_STATE_HOME=" + m_root + "/state",
-                            "XDG_RUNTIME_DIR=" + m_root + "/runtime", "VELOMIRA_CA_FILE=" + m_announced["ca"]})) {
+        const auto program = Launch(descriptorAddress);
+        if (!program) {
             return -1;
         }
         for (int tries = 0; tries < 300 && Requests("/tonlet/skininfo.txt") == skinListsBefore; ++tries) {
             std::this_thread::sleep_for(100ms);
         }
         std::this_thread::sleep_for(1500ms);
-        program.Signal(SIGTERM);
-        const auto status = program.Wait(60s);
-        return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+        program->Signal(SIGTERM);
+        return ExitCode(*program);
     }
 
     std::string Recorded(const std::string& path)
@@ -110,6 +129,63 @@ TEST_F(StartupAgainstService, ReadsTheDescriptorItIsGivenAndReportsTheNewVersion
     EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 1) << reports;
     EXPECT_NE(reports.find("gover=2.056&osver="), std::string::npos) << reports;
     EXPECT_NE(reports.find("&prever=2.040"), std::string::npos) << reports;
+}
+
+// The rectangle a skin pack gives an element, from its description file.
+std::optional<XScreen::Area> PackRectangle(const std::string& pack, const std::string& element)
+{
+    std::ifstream file(std::string(VELOMIRA_PROGRAM_DIR) + "/skin2/" + pack + "/Skin.txt");
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with(element + "=")) {
+            XScreen::Area area;
+            if (std::sscanf(line.c_str() + element.size() + 1, "%d,%d,%d,%d", &area.x, &area.y, &area.width,
+                            &area.height) == 4) {
+                return area;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(StartupAgainstService, ShowsTheSkinnedMainWindowAndItsMenuEndsTheProgramWithTheSettingsSaved)
+{
+    XScreen screen;
+    ASSERT_TRUE(screen.IsOpen());
+    const auto program = Launch(m_announced["descriptor"]);
+    ASSERT_NE(program, nullptr);
+    std::optional<XScreen::Area> window;
+    for (int tries = 0; tries < 300 && !window; ++tries) {
+        std::this_thread::sleep_for(100ms);
+        window = screen.FindWindow("OBK코뿔소");
+    }
+    ASSERT_TRUE(window.has_value()) << "the main window did not show";
+    const auto background = PackRectangle("skin1", "ID_D_Skin");
+    ASSERT_TRUE(background.has_value());
+    EXPECT_EQ(window->width, background->width);
+    EXPECT_EQ(window->height, background->height);
+
+    // Let it paint, then see the skin rather than an empty window.
+    std::this_thread::sleep_for(1000ms);
+    const std::vector<std::uint32_t> pixels = screen.Capture(*window);
+    std::set<std::uint32_t> colours(pixels.begin(), pixels.end());
+    EXPECT_GT(colours.size(), 50u) << "the window shows the drawn skin";
+
+    // The transparency slider moved by the listener is a setting the exit must save.
+    const auto slider = PackRectangle("skin1", "ID_D_Trans");
+    ASSERT_TRUE(slider.has_value());
+    screen.Click(window->x + slider->x + 2, window->y + slider->y + slider->height / 2, 1);
+    std::this_thread::sleep_for(300ms);
+
+    // The window's own menu is the tray menu; its last item ends the program.
+    screen.Click(window->x + window->width / 2, window->y + 6, 3);
+    std::this_thread::sleep_for(700ms);
+    screen.PressKey("Up");
+    screen.PressKey("Return");
+    EXPECT_EQ(ExitCode(*program), 0);
+    std::ifstream profile(m_root + "/config/OBK/Velomira/profile.reg");
+    const std::string saved((std::istreambuf_iterator<char>(profile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("\"Trans\"=dword:"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\"Trans\"=dword:00000064"), std::string::npos) << "the slider's new value was saved";
 }
 
 }  // namespace
