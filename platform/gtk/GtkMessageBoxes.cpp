@@ -54,6 +54,8 @@ MessageBoxResult GtkMessageBoxes::Show(GtkWindow* owner, const std::string& text
     gtk_window_set_title(GTK_WINDOW(box), util::Cp949::ToUtf8Lossy(caption).c_str());
     if (owner == nullptr)
         gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    // Return answers the first choice, Yes or OK, as the program's questions expect.
+    gtk_dialog_set_default_response(box, yesNo ? GTK_RESPONSE_YES : GTK_RESPONSE_OK);
 
     shown_.push_back(box);
     const gint response = gtk_dialog_run(box);

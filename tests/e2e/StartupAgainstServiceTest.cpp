@@ -131,6 +131,17 @@ TEST_F(StartupAgainstService, ReadsTheDescriptorItIsGivenAndReportsTheNewVersion
     EXPECT_NE(reports.find("&prever=2.040"), std::string::npos) << reports;
 }
 
+// A window with this title, waited for up to 30 s.
+std::optional<XScreen::Area> WaitForWindow(XScreen& screen, const std::string& title)
+{
+    std::optional<XScreen::Area> window;
+    for (int tries = 0; tries < 300 && !window; ++tries) {
+        std::this_thread::sleep_for(100ms);
+        window = screen.FindWindow(title);
+    }
+    return window;
+}
+
 // The rectangle a skin pack gives an element, from its description file.
 std::optional<XScreen::Area> PackRectangle(const std::string& pack, const std::string& element)
 {
@@ -153,11 +164,7 @@ TEST_F(StartupAgainstService, ShowsTheSkinnedMainWindowAndItsMenuEndsTheProgramW
     ASSERT_TRUE(screen.IsOpen());
     const auto program = Launch(m_announced["descriptor"]);
     ASSERT_NE(program, nullptr);
-    std::optional<XScreen::Area> window;
-    for (int tries = 0; tries < 300 && !window; ++tries) {
-        std::this_thread::sleep_for(100ms);
-        window = screen.FindWindow("OBK코뿔소");
-    }
+    const std::optional<XScreen::Area> window = WaitForWindow(screen, "OBK코뿔소");
     ASSERT_TRUE(window.has_value()) << "the main window did not show";
     const auto background = PackRectangle("skin1", "ID_D_Skin");
     ASSERT_TRUE(background.has_value());
@@ -186,6 +193,29 @@ TEST_F(StartupAgainstService, ShowsTheSkinnedMainWindowAndItsMenuEndsTheProgramW
     const std::string saved((std::istreambuf_iterator<char>(profile)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("\"Trans\"=dword:"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("\"Trans\"=dword:00000064"), std::string::npos) << "the slider's new value was saved";
+}
+
+TEST_F(StartupAgainstService, ASecondStartAnsweredYesReplacesTheFirst)
+{
+    XScreen screen;
+    ASSERT_TRUE(screen.IsOpen());
+    const auto first = Launch(m_announced["descriptor"]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(WaitForWindow(screen, "OBK코뿔소").has_value());
+
+    const auto second = Launch(m_announced["descriptor"]);
+    ASSERT_NE(second, nullptr);
+    const std::optional<XScreen::Area> question = WaitForWindow(screen, "OBK 코뿔소");
+    ASSERT_TRUE(question.has_value()) << "the second start asks whether to replace the first";
+    // Keys go where the pointer is on a desktop without a window manager.
+    screen.MoveTo(question->x + question->width / 2, question->y + 10);
+    std::this_thread::sleep_for(300ms);
+    screen.PressKey("Return");
+
+    EXPECT_EQ(ExitCode(*first), 0) << "the first instance ended through its own exit";
+    EXPECT_TRUE(WaitForWindow(screen, "OBK코뿔소").has_value()) << "the second one runs";
+    second->Signal(SIGTERM);
+    EXPECT_EQ(ExitCode(*second), 0);
 }
 
 }  // namespace

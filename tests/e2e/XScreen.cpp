@@ -103,6 +103,13 @@ std::vector<std::uint32_t> XScreen::Capture(const Area& area)
     return pixels;
 }
 
+void XScreen::MoveTo(int x, int y)
+{
+    Display* display = AsDisplay(m_display);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XFlush(display);
+}
+
 void XScreen::Click(int x, int y, int button)
 {
     Display* display = AsDisplay(m_display);

@@ -26,6 +26,7 @@ public:
     std::optional<Area> FindWindow(const std::string& title);
     // The colours of an area of the screen, 0xRRGGBB row by row.
     std::vector<std::uint32_t> Capture(const Area& area);
+    void MoveTo(int x, int y);
     void Click(int x, int y, int button);
     // A key by its X name ("Up", "Return").
     void PressKey(const char* keyName);
