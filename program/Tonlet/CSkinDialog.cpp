@@ -183,6 +183,7 @@ void CSkinDialog::DragTo(platform::Point cursor)
         return;
     }
     m_window->SetBounds(g_windowDock.OnMoving(*m_window, proposed, cursor, g_platform->loop->WorkArea()));
+    OnMoved();
 }
 
 platform::LResult CSkinDialog::OnDialogMessage(std::uint32_t, platform::WParam, platform::LParam)

@@ -60,6 +60,8 @@ public:
 protected:
     // The messages the skin does not take; the base drops them.
     virtual platform::LResult OnDialogMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam);
+    // The listener moved the window; the windows that stand on it follow.
+    virtual void OnMoved() {}
 
 private:
     void ReportDamagedSkin();

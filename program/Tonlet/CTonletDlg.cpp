@@ -391,6 +391,48 @@ bool CTonletDlg::SwitchToMiniViewer()
     return true;
 }
 
+bool CTonletDlg::OnSkinChanged()
+{
+    SetAlpha(kOpaque);
+    bool loaded = true;
+    if (IsFullKind(m_kind)) {
+        loaded = SwitchToFull(!m_peers.SidePanelShown());
+        m_peers.ReloadBoardSkins();
+        SetBoardArea(true);
+        m_peers.PlaceSidePanel();
+    } else if (m_kind == kSmall) {
+        loaded = SwitchToSmall();
+    } else if (m_kind == kMiniViewer) {
+        // Switching to the mini viewer does nothing while it is shown already; the new skin must still load.
+        loaded = LoadLayout(kMiniViewer);
+        if (loaded) {
+            m_peers.SetViewerSkin(17);
+            m_peers.PlaceViewer(kMvWeb);
+        }
+    } else {
+        loaded = SwitchToMini();
+    }
+    if (!loaded) {
+        return false;
+    }
+    m_peers.ReloadSidePanelSkin();
+    m_peers.PlaceChildViews(m_boardArea);
+    if (g_viewerMode && m_peers.ViewerExists()) {
+        ShowElementsUnderViewer(false);
+    }
+    SetTransparency(g_settings.m_trans);
+    m_peers.RestoreBoardTabHighlight();
+    SelectBoardTab(0);
+    const bool replaying = m_peers.IsTimeMachinePlaying();
+    const int liveState = replaying ? SkinButton::kDisabled : SkinButton::kNormal;
+    g_skinManager.SetButtonState(kPlay, liveState, 0);
+    g_skinManager.SetButtonState(kStop, liveState, 0);
+    g_skinManager.SetButtonState(kTimePlayLive, replaying ? SkinButton::kNormal : SkinButton::kDisabled, 0);
+    g_skinManager.SetButtonState(kTimePlay, SkinButton::kNormal, 0);
+    GetWindow()->Invalidate();
+    return true;
+}
+
 void CTonletDlg::SizeToBackground()
 {
     platform::Rect background;
@@ -956,6 +998,11 @@ platform::LResult CTonletDlg::OnDialogMessage(std::uint32_t msg, platform::WPara
         }
         return m_peers.OnMainWindowMessage(msg, wParam, lParam) ? 1 : 0;
     }
+}
+
+void CTonletDlg::OnMoved()
+{
+    m_peers.FollowMainWindow();
 }
 
 void CTonletDlg::OnSkinButton(int element, platform::LParam lParam)

@@ -112,6 +112,8 @@ public:
     bool SwitchToSmall();
     bool SwitchToMini();
     bool SwitchToMiniViewer();
+    // The listener chose another skin: every layout and panel loads again from it.
+    bool OnSkinChanged();
     int GetKind() const { return m_kind; }
     int GetPage() const { return m_page; }
 
@@ -154,6 +156,7 @@ public:
 
 protected:
     platform::LResult OnDialogMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) override;
+    void OnMoved() override;
 
 private:
     struct Layout {

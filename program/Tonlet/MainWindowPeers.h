@@ -141,6 +141,8 @@ public:
 
     // The web panels, the scrolling text and the popups of the main window.
     virtual void CreateChildViews(platform::WindowHandle window) { (void)window; }
+    // The main window moved: the scrolling text, the viewer and the login advertisement keep their places on it.
+    virtual void FollowMainWindow() {}
     virtual void PlaceChildViews(bool boardArea) { (void)boardArea; }
     virtual void ShowScrollingText(bool shown) { (void)shown; }
     virtual void RepaintScrollingText() {}
@@ -172,6 +174,7 @@ public:
     virtual void ShowBoardPanel(int tab) { (void)tab; }
     virtual void HideBoardPanels() {}
     virtual void ReloadBoardSkins() {}
+    virtual void RestoreBoardTabHighlight() {}
     virtual void ShowWritingControls(bool shown) { (void)shown; }
     virtual bool VoicePanelShown() const { return false; }
 

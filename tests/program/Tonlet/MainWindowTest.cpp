@@ -142,6 +142,7 @@ public:
         viewer = false;
     }
     void StartTimeMachine() override { Note("TimeMachine"); }
+    void FollowMainWindow() override { Note("Follow"); }
     bool IsModalDialogOpen() const override { return modalOpen; }
     void RunPreferences() override { Note("Preferences"); }
     void RunAboutBox() override { Note("About"); }
@@ -505,6 +506,7 @@ TEST_F(MainWindowTest, TheDockCarriesTheSidePanelWithTheMainWindow)
     EXPECT_EQ(Window().Bounds().x, main0.x + 40);
     EXPECT_EQ(side->Bounds().x, Window().Bounds().x + Window().Bounds().width) << "the side panel stays docked";
     EXPECT_EQ(side->Bounds().y, Window().Bounds().y);
+    EXPECT_TRUE(peers.Called("Follow")) << "the windows standing on the main window move with it";
     g_windowDock.SetFollower(nullptr);
 }
 
@@ -534,6 +536,31 @@ TEST_F(MainWindowTest, EachLayoutTakesItsBackgroundsSize)
         auto* search = platform.loop.FindControl(main->Handle(), CTonletDlg::kSearchBoxId);
         EXPECT_EQ(search->IsVisible(), layout.kind != CTonletDlg::kMini) << layout.kind;
     }
+}
+
+TEST_F(MainWindowTest, AnotherSkinReloadsTheLayoutItIsIn)
+{
+    StartServices();
+    g_settings.m_selectedSkinId = "skin3";
+    ASSERT_TRUE(main->OnSkinChanged());
+    EXPECT_EQ(main->GetKind(), CTonletDlg::kFull);
+    EXPECT_EQ(g_skinManager.GetButtonState(5065, 14), SkinButton::kDisabled) << "live already: no way back to it";
+    EXPECT_EQ(g_skinManager.GetButtonState(5002, 14), SkinButton::kNormal);
+
+    ASSERT_TRUE(main->SwitchToMini());
+    g_settings.m_selectedSkinId = "skin4";
+    ASSERT_TRUE(main->OnSkinChanged());
+    EXPECT_EQ(main->GetKind(), CTonletDlg::kMini);
+
+    peers.viewer = true;
+    g_viewerMode = true;
+    ASSERT_TRUE(main->SwitchToMiniViewer());
+    g_settings.m_selectedSkinId = "skin2";
+    ASSERT_TRUE(main->OnSkinChanged());
+    EXPECT_EQ(main->GetKind(), CTonletDlg::kMiniViewer);
+    platform::Rect web;
+    EXPECT_TRUE(g_skinManager.GetElementRect(5283, web, 34)) << "the mini viewer loaded again from the new skin";
+    g_viewerMode = false;
 }
 
 TEST_F(MainWindowTest, TabLinksReachTheSidePanelHalfASecondAfterItOpens)
