@@ -40,7 +40,8 @@ public:
     virtual void KillTimer(WindowHandle window, std::uint32_t id) = 0;
 
     // Runs a nested loop until EndModal is called for the window; timers and queued messages keep running.
-    // EndModal before the loop starts makes RunModal return at once.
+    // EndModal before the loop starts makes RunModal return at once. Ending a loop ends the loops nested inside
+    // it as well; they return -1.
     virtual int RunModal(WindowHandle window) = 0;
     virtual void EndModal(WindowHandle window, int code) = 0;
 

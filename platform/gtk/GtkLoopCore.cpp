@@ -215,14 +215,17 @@ int GtkLoopCore::RunModal(WindowHandle window)
 
 void GtkLoopCore::EndModal(WindowHandle window, int code)
 {
-    for (auto it = modalFrames_.rbegin(); it != modalFrames_.rend(); ++it) {
-        ModalFrame& frame = **it;
-        if (frame.window != window)
-            continue;
-        frame.code = code;
-        if (!frame.ended) {
-            frame.ended = true;
-            g_main_loop_quit(frame.loop);
+    const auto target = std::find_if(modalFrames_.rbegin(), modalFrames_.rend(),
+                                     [window](const ModalFrame* frame) { return frame->window == window; });
+    if (target != modalFrames_.rend()) {
+        // The loops nested inside end with it: nothing may keep the program inside a window that is going.
+        for (auto it = modalFrames_.rbegin(); it != std::next(target); ++it) {
+            ModalFrame& frame = **it;
+            if (!frame.ended) {
+                frame.code = it == target ? code : -1;
+                frame.ended = true;
+                g_main_loop_quit(frame.loop);
+            }
         }
         return;
     }

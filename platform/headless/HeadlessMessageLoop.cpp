@@ -337,12 +337,16 @@ int HeadlessMessageLoop::RunModal(WindowHandle window)
 
 void HeadlessMessageLoop::EndModal(WindowHandle window, int code)
 {
-    for (auto it = m_modalStack.rbegin(); it != m_modalStack.rend(); ++it) {
-        if (it->window == window && !it->ended) {
-            it->ended = true;
-            it->code = code;
-            return;
+    const auto target = std::find_if(m_modalStack.rbegin(), m_modalStack.rend(),
+                                     [window](const Modal& modal) { return modal.window == window && !modal.ended; });
+    if (target != m_modalStack.rend()) {
+        for (auto it = m_modalStack.rbegin(); it != std::next(target); ++it) {
+            if (!it->ended) {
+                it->code = it == target ? code : -1;
+                it->ended = true;
+            }
         }
+        return;
     }
     if (m_windows.count(window) != 0) {
         m_pendingModalEnds[window] = code;

@@ -158,6 +158,32 @@ TEST_F(GtkMessageLoopTest, TimersRepeatSurviveResetAndStopWhenKilledFromTheirOwn
     EXPECT_EQ(loop->RunModal(handle), 5);
 }
 
+TEST_F(GtkMessageLoopTest, EndingAnOuterModalLoopEndsTheOnesInsideIt)
+{
+    ScriptedHandler outerHandler;
+    ScriptedHandler innerHandler;
+    auto outer = MakeWindow(outerHandler);
+    auto inner = MakeWindow(innerHandler);
+    int innerCode = 0;
+    outerHandler.onMessage = [&](std::uint32_t msg, WParam wParam, LParam) -> LResult {
+        if (msg == kMsgTest)
+            innerCode = loop->RunModal(inner->Handle());
+        if (msg == kMsgTimer && wParam == kWatchdogTimer)
+            loop->EndModal(outer->Handle(), kWatchdogCode);
+        return 0;
+    };
+    innerHandler.onMessage = [&](std::uint32_t msg, WParam, LParam) -> LResult {
+        if (msg == kMsgTimer)
+            loop->EndModal(outer->Handle(), 5);
+        return 0;
+    };
+    ArmWatchdog(outer->Handle());
+    loop->PostMessage(outer->Handle(), kMsgTest, 0, 0);
+    loop->SetTimer(inner->Handle(), 1, 20);
+    EXPECT_EQ(loop->RunModal(outer->Handle()), 5);
+    EXPECT_EQ(innerCode, -1);
+}
+
 TEST_F(GtkMessageLoopTest, MessagesFromAnotherThreadAreHandledInOrderOnTheUiThread)
 {
     ScriptedHandler handler;

@@ -101,6 +101,28 @@ TEST_F(HeadlessLoopTest, ModalLoopKeepsTimersAndPostsRunningUntilEnded)
     EXPECT_EQ(loop.ModalDepth(), 0);
 }
 
+TEST_F(HeadlessLoopTest, EndingAnOuterModalLoopEndsTheOnesInsideIt)
+{
+    Recorder innerHandler{loop};
+    auto inner = loop.CreateWindow({}, innerHandler);
+    int innerCode = 0;
+    handler.reaction = [&](std::uint32_t msg, WParam) {
+        if (msg == 0x8001) {
+            innerCode = loop.RunModal(inner->Handle());
+        }
+    };
+    innerHandler.reaction = [&](std::uint32_t msg, WParam) {
+        if (msg == kMsgTimer) {
+            loop.EndModal(window->Handle(), 5);
+        }
+    };
+    loop.PostMessage(window->Handle(), 0x8001, 0, 0);
+    loop.SetTimer(inner->Handle(), 1, 100);
+    EXPECT_EQ(loop.RunModal(window->Handle()), 5);
+    EXPECT_EQ(innerCode, -1);
+    EXPECT_EQ(loop.ModalDepth(), 0);
+}
+
 TEST_F(HeadlessLoopTest, EndModalBeforeTheLoopStartsReturnsAtOnce)
 {
     loop.EndModal(window->Handle(), 3);
