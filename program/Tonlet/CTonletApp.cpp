@@ -6,6 +6,7 @@
 #include "program/Tonlet/FormEncode.h"
 #include "program/Tonlet/Globals.h"
 #include "program/Tonlet/ModelessDialogs.h"
+#include "program/Tonlet/ProgramPeers.h"
 #include "program/Tonlet/HttpFetch.h"
 #include "program/Tonlet/InfoLists.h"
 #include "program/Tonlet/InstalledSkins.h"
@@ -155,7 +156,7 @@ void CTonletApp::CheckInstalledSkins()
 
 std::unique_ptr<MainWindowPeers> CTonletApp::MakePeers()
 {
-    return std::make_unique<MainWindowPeers>();
+    return std::make_unique<ProgramPeers>();
 }
 
 void CTonletApp::RunMainWindow()
@@ -361,7 +362,7 @@ void CTonletApp::OnLoginCommand()
     if (g_loggedIn) {
         return;
     }
-    peers.Login();
+    g_mainDlg->Login();
     m_sys.loop->SetTimer(m_hwndMain, CTonletDlg::kTimerTermsAndStart, 100);
 }
 
@@ -371,9 +372,8 @@ void CTonletApp::OnLogoutCommand()
         ShowMessage(texts::kNotLoggedIn, platform::MessageBoxButtons::Ok);
         return;
     }
-    MainWindowPeers& peers = g_mainDlg->Peers();
-    peers.Logout();
-    peers.ShowLogoutAd();
+    g_mainDlg->Logout();
+    g_mainDlg->Peers().ShowLogoutAd();
 }
 
 void CTonletApp::OnAppExit()
@@ -395,7 +395,7 @@ void CTonletApp::CloseDownMainWindow(CTonletDlg& main)
     MainWindowPeers& peers = main.Peers();
     if (g_loggedIn) {
         peers.EndFirstPopup();
-        peers.Logout();
+        main.Logout();
         main.RemoveTrayIcon();
         peers.ShowLogoutAd();
     }

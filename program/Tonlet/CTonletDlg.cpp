@@ -278,7 +278,7 @@ bool CTonletDlg::OnInitDialog()
     m_openSidePanel = false;
 
     GetWindow()->Show(false);
-    m_peers.Login();
+    Login();
     StartTimer(kTimerTermsAndStart, 100);
 
     for (int element : {kMiniButton, kHidden, kOpenContent, kSearch}) {
@@ -795,6 +795,36 @@ void CTonletDlg::StopListeningCount()
     m_listening.Stop(g_platform->clock->NowMs() / 1000);
 }
 
+bool CTonletDlg::Login()
+{
+    if (!m_peers.Login()) {
+        return false;
+    }
+    if (g_netModuleState == 1) {
+        m_peers.FetchMyPrograms();
+        StartServerRotation();
+    }
+    return true;
+}
+
+// The session ends here whatever the service answers; the windows of the listener go, and the side panel opens
+// again after the next login.
+void CTonletDlg::Logout()
+{
+    StopTimer(kTimerChatConnect);
+    StopTimer(kTimerServerRotation);
+    m_peers.RemoveBufferingDisplay();
+    CloseViewer();
+    m_peers.DestroySidePanel();
+    m_openSidePanel = true;
+    m_peers.ShowLoginAdWindow(false);
+    GetWindow()->Show(false);
+    PressButton(kBtnStop);
+    m_peers.Logout();
+    g_loggedIn = false;
+    m_peers.DetachChat();
+}
+
 void CTonletDlg::StartServerRotation()
 {
     m_rotation.Start(m_peers.ServerListSize(true));
@@ -968,7 +998,7 @@ platform::LResult CTonletDlg::OnDialogMessage(std::uint32_t msg, platform::WPara
         StartTimer(kTimerBuffering, 200);
         return 0;
     case kMsgLogout:
-        m_peers.Logout();
+        Logout();
         return 0;
     case kMsgMiniViewer:
         SwitchToMiniViewer();
@@ -1577,7 +1607,7 @@ void CTonletDlg::OnTermsAndStart()
         m_peers.RunPopup(texts::kTermsPopupTitle.Get(), "PopE", agreement);
         m_inTermsCheck = false;
         if (!g_agreementGiven) {
-            m_peers.Logout();
+            Logout();
             return;
         }
     }

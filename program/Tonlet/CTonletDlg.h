@@ -149,6 +149,9 @@ public:
     void StartListeningCount();
     void StopListeningCount();
     const ServerRotation& Rotation() const { return m_rotation; }
+    // Logs the listener in (the dialog, or the remembered login); true when logged in.
+    bool Login();
+    void Logout();
     // The web login succeeded: the chat link tries the main server list at once, then in turns.
     void StartServerRotation();
     bool BoardAreaShown() const { return m_boardArea; }

@@ -18,7 +18,11 @@ extern int g_osMinor;
 extern ServiceDescriptor g_descriptor;
 extern std::string g_userId;      // the logged-in listener
 extern std::string g_sessionKey;  // the "otpkey" of every request that names the listener
+extern std::string g_password;    // typed at the last login, kept for the run; never logged or shown
+extern std::string g_userName;    // the listener's display name from the login answer
+extern std::string g_loginType;
 extern bool g_loggedIn;
 extern bool g_agreementGiven;
+extern bool g_loginCancelled;    // the login dialog was left with Cancel
 extern platform::Services* g_platform;  // the desktop; set before start-up
 extern CTonletApp* g_theApp;

@@ -34,6 +34,7 @@ public:
 
     // The service's lists and the server clock.
     virtual void FetchBroadcastPlan() {}
+    virtual void FetchMyPrograms() {}
     virtual void FetchChatLists() {}
     virtual void FetchTabMenuSchedule() {}
     // Keeps the server clock; the answer is the server time as "YYYYMMDDhhmmss", empty while unknown.

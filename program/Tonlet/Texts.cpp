@@ -31,4 +31,20 @@ const util::Cp949Literal kEnterSearchWord("검색할 단어를 입력하세요."
 const util::Cp949Literal kTermsPopupTitle("코뿔소 약관");
 const util::Cp949Literal kTodayPopupTitle("코뿔소 투데이");
 
+const util::Cp949Literal kLoginNetworkFailed("네트워크 초기화 문제로 로그인을 실패하였습니다.\n프로그램 종료 후 다시 시도해 주시기 바랍니다.");
+const util::Cp949Literal kLoginWrongPassword("패스워드가 맞지 않습니다. 다시 입력하십시요!");
+const util::Cp949Literal kLoginBlacklisted("회원님은 블랙리스트에 등록되어 있습니다. 고객 센터에 문의 하세요!");
+const util::Cp949Literal kLoginUnknownId("등록된 아이디가 아닙니다!");
+const util::Cp949Literal kLoginSeceding("탈퇴신청하신 ID입니다!");
+const util::Cp949Literal kLoginForeignSocialFirst("주민등록번호가 잘못되어 있습니다. \n정보수정을 해주셔야 로그인을 하실 수 있습니다. \n올바른 주민등록번호를 이름, E-mail 등과 함께 ");
+const util::Cp949Literal kSupportMail("help@obk-radio.example");
+const util::Cp949Literal kLoginForeignSocialLast(" 로 보내주시기 바랍니다.");
+const util::Cp949Literal kLoginNeedsRealName("'실명 인증이 필요합니다. OBK 사이트에서 로그인 후 인증을 받으신 후 이용하시기 바랍니다.!!");
+const util::Cp949Literal kLoginServerUnreachable("로그인 서버에 접속하지 못하였습니다.\n잠시 후 다시 시도해 주시기 바랍니다.");
+const util::Cp949Literal kLoginCheckIdAndPassword("아이디/암호 확인 후 다시 로그인 해 주세요.");
+const util::Cp949Literal kLoginRememberId("아이디 기억");
+const util::Cp949Literal kLoginAutomatic("자동 로그인");
+const util::Cp949Literal kLoginInProgress("로그인 중입니다...");
+const util::Cp949Literal kLoginWindowTitle("로그인");
+
 }  // namespace texts

@@ -37,4 +37,22 @@ extern const util::Cp949Literal kEnterSearchWord;
 extern const util::Cp949Literal kTermsPopupTitle;
 extern const util::Cp949Literal kTodayPopupTitle;
 
+// The login.
+extern const util::Cp949Literal kLoginNetworkFailed;
+extern const util::Cp949Literal kLoginWrongPassword;
+extern const util::Cp949Literal kLoginBlacklisted;
+extern const util::Cp949Literal kLoginUnknownId;
+extern const util::Cp949Literal kLoginSeceding;
+extern const util::Cp949Literal kLoginForeignSocialFirst;
+extern const util::Cp949Literal kLoginForeignSocialLast;
+// Where members abroad send their corrected details.
+extern const util::Cp949Literal kSupportMail;
+extern const util::Cp949Literal kLoginNeedsRealName;
+extern const util::Cp949Literal kLoginServerUnreachable;
+extern const util::Cp949Literal kLoginCheckIdAndPassword;
+extern const util::Cp949Literal kLoginRememberId;
+extern const util::Cp949Literal kLoginAutomatic;
+extern const util::Cp949Literal kLoginInProgress;
+extern const util::Cp949Literal kLoginWindowTitle;
+
 }  // namespace texts

@@ -814,13 +814,13 @@ TEST_F(MainWindowTest, ExitRunsInItsOrderAndEndsTheWindow)
     EXPECT_EQ(main->DoModal(), 0);
     const std::vector<std::string> order = {"EndFirstPopup", "Logout",         "LogoutAd",       "HideSidePanel",
                                             "CloseViewer",   "StopPlaying reset", "HideCompanions", "StopPeerClient"};
-    std::vector<std::size_t> firstSeen;
+    // Each step comes after the one before it (the logout itself also stops the sound on its way).
+    auto from = peers.calls.begin();
     for (const std::string& step : order) {
-        const auto at = std::find(peers.calls.begin(), peers.calls.end(), step);
-        ASSERT_NE(at, peers.calls.end()) << step;
-        firstSeen.push_back(static_cast<std::size_t>(at - peers.calls.begin()));
+        from = std::find(from, peers.calls.end(), step);
+        ASSERT_NE(from, peers.calls.end()) << step << " missing or out of order";
+        ++from;
     }
-    EXPECT_TRUE(std::is_sorted(firstSeen.begin(), firstSeen.end()));
     EXPECT_FALSE(platform.loop.LastTrayIcon()->IsShown());
 }
 
