@@ -2,6 +2,7 @@
 
 #include "Lib/util/Util.h"
 #include "program/Tonlet/AnswerText.h"
+#include "program/Tonlet/CLoginDlg.h"
 #include "program/Tonlet/CTonletDlg.h"
 #include "program/Tonlet/FormEncode.h"
 #include "program/Tonlet/Globals.h"
@@ -382,6 +383,10 @@ void CTonletApp::OnAppExit()
         return;
     }
     m_exitRequested = true;
+    // A login dialog still waiting is cancelled, so the start-up it belongs to can end.
+    if (CLoginDlg* login = CLoginDlg::Current()) {
+        login->EndDialog(CLoginDlg::kCancelled);
+    }
     if (g_mainDlg != nullptr) {
         CloseDownMainWindow(*g_mainDlg);
     }
