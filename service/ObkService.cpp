@@ -5,14 +5,21 @@
 
 #include <httplib.h>
 
+#include "service/ChatListPages.h"
 #include "service/DescriptorPage.h"
+#include "service/ListeningLogPages.h"
 #include "service/ListeningServer.h"
+#include "service/LoginPages.h"
+#include "service/MemberPages.h"
+#include "service/MemberServicePages.h"
 #include "service/NoticePage.h"
+#include "service/ProgrammePages.h"
 #include "service/RouteTable.h"
 #include "service/SearchResultPage.h"
 #include "service/ServerClock.h"
 #include "service/ServerTimePage.h"
 #include "service/ServiceAddresses.h"
+#include "service/SessionKeys.h"
 #include "service/StaticPages.h"
 #include "service/TabMenuPage.h"
 #include "service/TimedListPages.h"
@@ -116,6 +123,13 @@ bool ObkService::Start(const ServiceConfig& config)
     SearchResultPage().AddRoutes(routes);
     TimedListPages(*m_addresses, clock).AddRoutes(routes);
     NoticePage(*m_addresses).AddRoutes(routes);
+    const SessionKeys keys(m_store, clock);
+    LoginPages(m_store, keys).AddRoutes(routes);
+    MemberServicePages(m_store, keys).AddRoutes(routes);
+    MemberPages(m_store, keys).AddRoutes(routes);
+    ListeningLogPages(m_store).AddRoutes(routes);
+    ProgrammePages(*m_addresses, clock).AddRoutes(routes);
+    ChatListPages(*m_addresses).AddRoutes(routes);
     routes.MountOn(m_http->Server(), m_log);
     routes.MountOn(m_https->Server(), m_log);
 

@@ -26,7 +26,12 @@ std::string ExactPattern(std::string_view path)
 
 void RouteTable::Get(std::string_view path, Handler handler)
 {
-    m_routes.push_back({std::string(path), std::move(handler)});
+    m_routes.push_back({false, std::string(path), std::move(handler)});
+}
+
+void RouteTable::Post(std::string_view path, Handler handler)
+{
+    m_routes.push_back({true, std::string(path), std::move(handler)});
 }
 
 void RouteTable::GetFixed(std::string_view path, const AnswerText& answer)
@@ -41,7 +46,11 @@ void RouteTable::MountOn(httplib::Server& server, RequestLog& log) const
             log.Record(request);
             handler(request, response);
         };
-        server.Get(ExactPattern(route.path), logged);
+        if (route.post) {
+            server.Post(ExactPattern(route.path), logged);
+        } else {
+            server.Get(ExactPattern(route.path), logged);
+        }
     }
     auto notFound = [&log](const httplib::Request& request, httplib::Response& response) {
         log.Record(request);

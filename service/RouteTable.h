@@ -24,6 +24,8 @@ public:
 
     // Paths match exactly, never as patterns.
     void Get(std::string_view path, Handler handler);
+    // A form the client posts; its fields arrive in the request's parameters beside those of the query.
+    void Post(std::string_view path, Handler handler);
     // A page whose answer is the same for every request.
     void GetFixed(std::string_view path, const AnswerText& answer);
 
@@ -33,6 +35,7 @@ public:
 
 private:
     struct Route {
+        bool post;
         std::string path;
         Handler handler;
     };

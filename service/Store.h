@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "service/MemberStanding.h"
 #include "service/SqliteDatabase.h"
 
 namespace obk {
@@ -20,6 +22,10 @@ public:
     struct Member {
         std::string userId;
         std::string displayName;
+        MemberStanding standing = MemberStanding::Active;
+        bool agreedToTerms = false;
+        std::int64_t kiwis = 0;
+        std::int64_t newMemos = 0;
     };
 
     struct VersionReport {
@@ -35,16 +41,33 @@ public:
 
     // The member, when the user id exists and the password is theirs.
     std::optional<Member> Authenticate(std::string_view userId, std::string_view password);
+    std::optional<Member> FindMember(std::string_view userId);
+    // Programme ids of the broadcast plan, in the member's order; empty optional when the store cannot be read.
+    std::optional<std::vector<std::string>> MyProgrammes(std::string_view userId);
+
+    // Session keys are kept by their hash only. Times are the service's stamps, which compare as text. Saving
+    // replaces the member's earlier key, so a member holds one key at a time.
+    bool SaveSessionKey(std::string_view userId, std::string_view keyHash, std::string_view expiresAt);
+    // The owner of a key that has not expired at the time given.
+    std::optional<std::string> SessionKeyOwner(std::string_view keyHash, std::string_view now);
+    bool DeleteSessionKey(std::string_view keyHash);
 
     bool RecordVersionReport(const VersionReport& report);
     // Oldest first; empty optional when the store cannot be read.
     std::optional<std::vector<VersionReport>> VersionReports();
 
+    // What clients reported about their members (log calls, service reports), each kind a list of lines the
+    // service wrote, oldest first.
+    bool RecordEvent(std::string_view kind, std::string_view line);
+    std::optional<std::vector<std::string>> Events(std::string_view kind);
+
     const std::string& Error() const { return m_error; }
 
 private:
-    bool Migrate();
-    bool SeedDemoMembers();
+    // The schema version the store had before; empty after a failure.
+    std::optional<std::int64_t> Migrate();
+    // Members that predate the member details get the demo's details once, with the upgrade.
+    bool SeedDemoMembers(bool detailExisting);
     bool Fail(std::string what);
 
     std::mutex m_mutex;

@@ -349,7 +349,7 @@ TEST_F(ObkServiceTest, RequestLogHasOneLinePerRequestWithSecretsMasked)
     const httplib::Result posted =
         client.Post("/tonlet/login", "uid=demo&pwd=SECRET3&PassWord=SECRET4", "application/x-www-form-urlencoded");
     ASSERT_TRUE(posted);
-    EXPECT_EQ(posted->status, 404);
+    EXPECT_EQ(posted->body, "tonlet.login=failPW\r\n");
 
     const std::string log = ReadFile(m_service.RequestLogPath());
     EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;

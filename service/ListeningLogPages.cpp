@@ -1,0 +1,45 @@
+#include "service/ListeningLogPages.h"
+
+#include <httplib.h>
+
+#include "service/RouteTable.h"
+
+namespace obk {
+
+namespace {
+
+struct Log {
+    const char* path;
+    const char* name;
+};
+
+// The paths of the descriptor's "logloginurl", "loglogouturl", "logviewradiourl" and "logcloseviewradiourl".
+constexpr Log kLogs[] = {
+    {"/log/listen/on", "listen-on"},
+    {"/log/listen/off", "listen-off"},
+    {"/log/viewradio/on", "viewradio-on"},
+    {"/log/viewradio/off", "viewradio-off"},
+};
+
+}  // namespace
+
+ListeningLogPages::ListeningLogPages(Store& store) : m_logs(store, "listening")
+{
+}
+
+void ListeningLogPages::AddRoutes(RouteTable& routes) const
+{
+    for (const Log& log : kLogs) {
+        routes.Get(log.path, [logs = m_logs, name = log.name](const httplib::Request& request,
+                                                              httplib::Response& response) {
+            RecordedEvents::Answer(logs.Record({{"log", name},
+                                                {"userid", request.get_param_value("userid")},
+                                                {"progid", request.get_param_value("progid")},
+                                                {"chnid", request.get_param_value("chnid")}}),
+                                   response);
+        });
+    }
+    m_logs.AddRoute(routes);
+}
+
+}  // namespace obk
