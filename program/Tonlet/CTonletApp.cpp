@@ -8,6 +8,7 @@
 #include "program/Tonlet/Globals.h"
 #include "program/Tonlet/ModelessDialogs.h"
 #include "program/Tonlet/ProgramPeers.h"
+#include "program/Tonlet/ServerClock.h"
 #include "program/Tonlet/HttpFetch.h"
 #include "program/Tonlet/InfoLists.h"
 #include "program/Tonlet/InstalledSkins.h"
@@ -121,6 +122,7 @@ CTonletApp::StartupEnd CTonletApp::InitInstance(const std::vector<std::string>& 
     g_settings.Save();
 
     CheckInstalledSkins();
+    g_serverClock.QueryServerTime(m_session.get());
 
     if (!m_exitRequested) {
         RunMainWindow();

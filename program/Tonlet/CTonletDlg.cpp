@@ -1727,21 +1727,31 @@ void CTonletDlg::OnListeningReport()
     StartListeningCount();
 }
 
+// The lists are fetched again every half hour or so, so an entry due further ahead than a timer can wait is
+// simply found again by a later check.
+bool CTonletDlg::StartWait(std::uint32_t id, std::int64_t seconds)
+{
+    constexpr std::int64_t kLongestWaitSeconds = 7 * 24 * 3600;
+    if (seconds < 0 || seconds > kLongestWaitSeconds) {
+        return false;
+    }
+    StartTimer(id, static_cast<std::uint32_t>(seconds) * 1000);
+    return true;
+}
+
 void CTonletDlg::CheckBalloons()
 {
     m_pendingBalloon.reset();
-    if (const auto next = m_peers.NextBalloon()) {
+    if (const auto next = m_peers.NextBalloon(); next && StartWait(kTimerBalloon, next->seconds)) {
         m_pendingBalloon = next->id;
-        StartTimer(kTimerBalloon, next->seconds * 1000);
     }
 }
 
 void CTonletDlg::CheckTimedAds()
 {
     m_pendingAd.reset();
-    if (const auto next = m_peers.NextTimedAd()) {
+    if (const auto next = m_peers.NextTimedAd(); next && StartWait(kTimerAd, next->seconds + Random(240))) {
         m_pendingAd = next->id;
-        StartTimer(kTimerAd, (next->seconds + Random(240)) * 1000);
     }
 }
 
@@ -1756,5 +1766,5 @@ void CTonletDlg::CheckKeywords()
         g_descriptor.Set("search.keyurl", keyword->address);
         ShowSearchHint();
     }
-    StartTimer(kTimerKeyword, keyword->seconds * 1000);
+    StartWait(kTimerKeyword, keyword->seconds);
 }

@@ -211,6 +211,8 @@ private:
     void CheckTimedAds();
     void CheckKeywords();
     void StartTimer(std::uint32_t id, std::uint32_t ms);
+    // False, with nothing armed, when the wait is longer than a timer should run.
+    bool StartWait(std::uint32_t id, std::int64_t seconds);
     void StopTimer(std::uint32_t id);
 
     bool OpenViewerOn(int element, int skinWindow, const std::string& address, bool reload);
@@ -238,8 +240,8 @@ private:
     std::unique_ptr<platform::TrayIcon> m_tray;
     TitleText m_title;
     TitleText m_second;
-    std::optional<int> m_pendingBalloon;
-    std::optional<int> m_pendingAd;
+    std::optional<std::string> m_pendingBalloon;
+    std::optional<std::string> m_pendingAd;
     bool m_balloonsFetched = false;
     bool m_adsFetched = false;
     bool m_keywordsFetched = false;

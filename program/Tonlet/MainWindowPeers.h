@@ -46,13 +46,13 @@ public:
     virtual bool FetchKeywordSchedule() { return false; }
     virtual bool FetchLoginAds() { return false; }
     struct DueEntry {
-        int id = 0;
-        std::uint32_t seconds = 0;
+        std::string id;
+        std::int64_t seconds = 0;
     };
     virtual std::optional<DueEntry> NextBalloon() { return std::nullopt; }
     virtual std::optional<DueEntry> NextTimedAd() { return std::nullopt; }
-    virtual void ShowBalloon(int id) { (void)id; }
-    virtual void ShowPopAd(int id) { (void)id; }
+    virtual void ShowBalloon(const std::string& id) { (void)id; }
+    virtual void ShowPopAd(const std::string& id) { (void)id; }
     virtual void ShowLoginAd() {}
     // The keyword of the schedule that is current now, with the seconds until it ends; otherwise the seconds
     // until the next one starts, or nothing.
@@ -60,7 +60,7 @@ public:
         bool current = false;
         std::string keyword;
         std::string address;
-        std::uint32_t seconds = 0;
+        std::int64_t seconds = 0;
     };
     virtual std::optional<Keyword> CheckKeywords() { return std::nullopt; }
     // The tab link due now: empty when none is.

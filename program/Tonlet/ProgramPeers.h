@@ -11,6 +11,23 @@ public:
     bool IsLoginDialogOpen() const override;
     void BringLoginDialogToFront() override;
 
+    void FetchBroadcastPlan() override;
+    void FetchMyPrograms() override;
+    void FetchChatLists() override;
+    void FetchTabMenuSchedule() override;
+    std::string ClockTick() override;
+    void DailyRefresh() override;
+    bool FetchBalloons() override;
+    bool FetchTimedAds() override;
+    bool FetchKeywordSchedule() override;
+    bool FetchLoginAds() override;
+    std::optional<DueEntry> NextBalloon() override;
+    std::optional<DueEntry> NextTimedAd() override;
+    std::optional<Keyword> CheckKeywords() override;
+    std::string ScheduledTabLink() override;
+    bool HasBroadcastPlan() const override;
+    std::optional<bool> VisibleRadioOnAir(const std::string& channel) override;
+
 private:
     MemberLogin m_login;
 };

@@ -142,6 +142,22 @@ std::optional<XScreen::Area> WaitForWindow(XScreen& screen, const std::string& t
     return window;
 }
 
+// Logs in as the stand-in's demo listener through the login dialog, as a listener types.
+bool LogInAsDemo(XScreen& screen)
+{
+    const std::optional<XScreen::Area> dialog = WaitForWindow(screen, "로그인");
+    if (!dialog) {
+        return false;
+    }
+    // Keys go where the pointer is on a desktop without a window manager.
+    screen.MoveTo(dialog->x + dialog->width / 2, dialog->y + 5);
+    std::this_thread::sleep_for(300ms);
+    for (const char* key : {"d", "e", "m", "o", "Tab", "d", "e", "m", "o", "1", "2", "3", "4", "Return"}) {
+        screen.PressKey(key);
+    }
+    return true;
+}
+
 // The rectangle a skin pack gives an element, from its description file.
 std::optional<XScreen::Area> PackRectangle(const std::string& pack, const std::string& element)
 {
@@ -164,6 +180,7 @@ TEST_F(StartupAgainstService, ShowsTheSkinnedMainWindowAndItsMenuEndsTheProgramW
     ASSERT_TRUE(screen.IsOpen());
     const auto program = Launch(m_announced["descriptor"]);
     ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(LogInAsDemo(screen)) << "the login dialog did not open";
     const std::optional<XScreen::Area> window = WaitForWindow(screen, "OBK코뿔소");
     ASSERT_TRUE(window.has_value()) << "the main window did not show";
     const auto background = PackRectangle("skin1", "ID_D_Skin");
@@ -201,6 +218,7 @@ TEST_F(StartupAgainstService, ASecondStartAnsweredYesReplacesTheFirst)
     ASSERT_TRUE(screen.IsOpen());
     const auto first = Launch(m_announced["descriptor"]);
     ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(LogInAsDemo(screen));
     ASSERT_TRUE(WaitForWindow(screen, "OBK코뿔소").has_value());
 
     const auto second = Launch(m_announced["descriptor"]);
@@ -213,7 +231,7 @@ TEST_F(StartupAgainstService, ASecondStartAnsweredYesReplacesTheFirst)
     screen.PressKey("Return");
 
     EXPECT_EQ(ExitCode(*first), 0) << "the first instance ended through its own exit";
-    EXPECT_TRUE(WaitForWindow(screen, "OBK코뿔소").has_value()) << "the second one runs";
+    EXPECT_TRUE(WaitForWindow(screen, "로그인").has_value()) << "the second one runs and asks for the login";
     second->Signal(SIGTERM);
     EXPECT_EQ(ExitCode(*second), 0);
 }

@@ -107,10 +107,10 @@ public:
     bool IsPopupOpen(const std::string&) const override { return popupOpen; }
     void EndFirstPopup() override { Note("EndFirstPopup"); }
     bool FetchTimedAds() override { return true; }
-    std::optional<DueEntry> NextTimedAd() override { return DueEntry{7, 60}; }
-    void ShowPopAd(int id) override
+    std::optional<DueEntry> NextTimedAd() override { return DueEntry{"007", 60}; }
+    void ShowPopAd(const std::string& id) override
     {
-        Note("PopAd " + std::to_string(id));
+        Note("PopAd " + id);
         if (whileModal) {
             whileModal();
         }
@@ -478,7 +478,7 @@ TEST_F(MainWindowTest, ModalPopupsDoNotLetTheirTimersRunTwice)
     peers.whileModal = [&] { platform.loop.Advance(400000); };
     platform.loop.Advance(400000);
     EXPECT_EQ(peers.Count("Popup 코뿔소 투데이 PopI http://127.0.0.1/today"), 1);
-    EXPECT_GE(peers.Count("PopAd 7"), 1);
+    EXPECT_GE(peers.Count("PopAd 007"), 1);
     peers.whileModal = nullptr;
 }
 
