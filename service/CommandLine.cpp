@@ -48,6 +48,11 @@ std::optional<ServiceConfig> CommandLine::Parse(const std::vector<std::string>& 
             config.offerVersion = value;
         } else if (option == "--server-time") {
             config.serverTime = value;
+        } else if (option == "--add-listener") {
+            config.addListener = value;
+            valid = !value.empty();
+        } else if (option == "--name") {
+            config.listenerName = value;
         } else {
             error = "unknown option " + option;
             return std::nullopt;
@@ -68,6 +73,7 @@ const char* CommandLine::Usage()
 {
     return "usage: obk-service --data DIR [--host 127.0.0.1] [--http-port N] [--https-port N] [--chat-port N]\n"
            "                   [--offer-version V] [--server-time YYYYMMDDhhmmss]\n"
+           "       obk-service --data DIR --add-listener ID [--name NAME]   (the password on standard input)\n"
            "A port of 0 listens on any free port.\n";
 }
 

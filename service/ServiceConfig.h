@@ -19,6 +19,9 @@ struct ServiceConfig {
     std::string offerVersion = "2.056";
     // "YYYYMMDDhhmmss" pins the answered server time; empty answers the local time.
     std::string serverTime;
+    // When set, the run only adds this listener to the store (the password read from standard input) and ends.
+    std::string addListener;
+    std::string listenerName;  // UTF-8; the id when empty
 };
 
 }  // namespace obk

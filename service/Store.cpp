@@ -362,6 +362,27 @@ bool Store::SeedDemoMembers(bool detailExisting)
     return m_db.Execute("COMMIT") || Fail("cannot add the demo members: " + m_db.ErrorMessage());
 }
 
+bool Store::AddListener(const std::string& userId, const std::string& displayName, const std::string& password)
+{
+    std::lock_guard lock(m_mutex);
+    const DemoMembers::Member member{userId.c_str(), displayName.c_str(), password.c_str(), MemberStanding::Active,
+                                     true, 0, 0, {}, ""};
+    if (!m_db.Execute("BEGIN IMMEDIATE")) {
+        return Fail("cannot lock the store: " + m_db.ErrorMessage());
+    }
+    const std::optional<bool> exists = HasMember(m_db, member.userId);
+    if (!exists || *exists) {
+        m_db.Execute("ROLLBACK");
+        return Fail(exists ? "the id " + userId + " is taken" : "cannot read the store: " + m_db.ErrorMessage());
+    }
+    if (!AddMember(m_db, member) || !DetailMember(m_db, member)) {
+        const std::string why = m_db.ErrorMessage();
+        m_db.Execute("ROLLBACK");
+        return Fail("cannot add the listener: " + why);
+    }
+    return m_db.Execute("COMMIT") || Fail("cannot add the listener: " + m_db.ErrorMessage());
+}
+
 bool Store::Fail(std::string what)
 {
     m_error = std::move(what);

@@ -42,6 +42,8 @@ public:
     // The member, when the user id exists and the password is theirs.
     std::optional<Member> Authenticate(std::string_view userId, std::string_view password);
     std::optional<Member> FindMember(std::string_view userId);
+    // A new listener in good standing who has agreed to the terms; false when the id is taken.
+    bool AddListener(const std::string& userId, const std::string& displayName, const std::string& password);
     // Programme ids of the broadcast plan, in the member's order; empty optional when the store cannot be read.
     std::optional<std::vector<std::string>> MyProgrammes(std::string_view userId);
 

@@ -5,7 +5,33 @@
 #include <string>
 #include <vector>
 
+#include "service/DataFolder.h"
 #include "service/Service.h"
+#include "service/Store.h"
+
+// Adds one listener to the store of the data folder; the password comes from standard input, so it never shows in
+// the process list or a shell's history.
+int AddListener(const obk::ServiceConfig& config)
+{
+    std::string password;
+    if (!std::getline(std::cin, password) || password.empty()) {
+        std::cerr << "obk-service: give the new listener's password on standard input\n";
+        return 2;
+    }
+    obk::DataFolder folder;
+    obk::Store store;
+    if (!folder.Prepare(config.dataDir) || !store.Open(folder.File(obk::Store::kFileName))) {
+        std::cerr << "obk-service: cannot open the store in " << config.dataDir << "\n";
+        return 1;
+    }
+    const std::string name = config.listenerName.empty() ? config.addListener : config.listenerName;
+    if (!store.AddListener(config.addListener, name, password)) {
+        std::cerr << "obk-service: " << store.Error() << "\n";
+        return 1;
+    }
+    std::cout << "added listener " << config.addListener << "\n";
+    return 0;
+}
 
 // Prints the addresses a client and a test need, then serves until SIGTERM or SIGINT.
 int main(int argc, char** argv)
@@ -16,6 +42,10 @@ int main(int argc, char** argv)
     if (!config) {
         std::cerr << "obk-service: " << error << "\n" << obk::CommandLine::Usage();
         return 2;
+    }
+
+    if (!config->addListener.empty()) {
+        return AddListener(*config);
     }
 
     // Blocked before any thread exists, so every thread inherits the mask and the signals wait for sigwait

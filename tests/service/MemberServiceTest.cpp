@@ -403,3 +403,36 @@ TEST(ObkServiceStore, UpgradeKeepsMembersAndReportsAndAddsTheDemoMembersDetails)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObkServiceStore, AddsAListenerWhoCanLogInOnceAndOnlyOnce)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    obk::Store store;
+    ASSERT_TRUE(store.Open(dir.Path() + "/store.sqlite3")) << store.Error();
+    ASSERT_TRUE(store.AddListener("kim", "김민수", "pass word&1")) << store.Error();
+    const std::optional<obk::Store::Member> kim = store.Authenticate("kim", "pass word&1");
+    ASSERT_TRUE(kim);
+    EXPECT_EQ(kim->displayName, "김민수");
+    EXPECT_EQ(kim->standing, obk::MemberStanding::Active);
+    EXPECT_TRUE(kim->agreedToTerms);
+    EXPECT_FALSE(store.Authenticate("kim", "wrong"));
+    EXPECT_FALSE(store.AddListener("kim", "other", "x")) << "an id is taken once";
+    EXPECT_FALSE(store.AddListener("demo", "other", "x"));
+    EXPECT_TRUE(store.Authenticate("demo", "demo1234")) << "the refused addition changed nothing";
+}
+
+TEST(CommandLineListener, AddsAListenerWithoutServing)
+{
+    std::string error;
+    const std::optional<obk::ServiceConfig> config =
+        obk::CommandLine::Parse({"--data", "/srv/obk", "--add-listener", "kim", "--name", "김민수"}, error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->addListener, "kim");
+    EXPECT_EQ(config->listenerName, "김민수");
+    EXPECT_FALSE(obk::CommandLine::Parse({"--data", "/srv/obk", "--add-listener", ""}, error));
+}
+
+}  // namespace
