@@ -181,18 +181,26 @@ TEST_F(StartupAgainstService, ShowsTheSkinnedMainWindowAndItsMenuEndsTheProgramW
     const auto program = Launch(m_announced["descriptor"]);
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(LogInAsDemo(screen)) << "the login dialog did not open";
-    const std::optional<XScreen::Area> window = WaitForWindow(screen, "OBK코뿔소");
+    // The window shows for good once the services have started; until then it may come and go, so it counts as
+    // shown when it stays for three looks in a row.
+    std::optional<XScreen::Area> window;
+    std::size_t colours = 0;
+    for (int tries = 0, steady = 0; tries < 100 && steady < 3; ++tries) {
+        std::this_thread::sleep_for(200ms);
+        window = screen.FindWindow("OBK코뿔소");
+        colours = 0;
+        if (window) {
+            const std::vector<std::uint32_t> pixels = screen.Capture(*window);
+            colours = std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
+        }
+        steady = colours > 50 ? steady + 1 : 0;
+    }
     ASSERT_TRUE(window.has_value()) << "the main window did not show";
+    EXPECT_GT(colours, 50u) << "the window shows the drawn skin";
     const auto background = PackRectangle("skin1", "ID_D_Skin");
     ASSERT_TRUE(background.has_value());
     EXPECT_EQ(window->width, background->width);
     EXPECT_EQ(window->height, background->height);
-
-    // Let it paint, then see the skin rather than an empty window.
-    std::this_thread::sleep_for(1000ms);
-    const std::vector<std::uint32_t> pixels = screen.Capture(*window);
-    std::set<std::uint32_t> colours(pixels.begin(), pixels.end());
-    EXPECT_GT(colours.size(), 50u) << "the window shows the drawn skin";
 
     // The transparency slider moved by the listener is a setting the exit must save.
     const auto slider = PackRectangle("skin1", "ID_D_Trans");
