@@ -23,17 +23,22 @@ constexpr Log kLogs[] = {
 
 }  // namespace
 
-ListeningLogPages::ListeningLogPages(Store& store) : m_logs(store, "listening")
+ListeningLogPages::ListeningLogPages(Store& store, const SessionKeys& keys) : m_logs(store, "listening"), m_keys(keys)
 {
 }
 
 void ListeningLogPages::AddRoutes(RouteTable& routes) const
 {
     for (const Log& log : kLogs) {
-        routes.Get(log.path, [logs = m_logs, name = log.name](const httplib::Request& request,
-                                                              httplib::Response& response) {
+        routes.Get(log.path, [logs = m_logs, keys = m_keys, name = log.name](const httplib::Request& request,
+                                                                             httplib::Response& response) {
+            const std::optional<std::string> userId = keys.MemberOf(request);
+            if (!userId) {
+                SessionKeys::Refuse(response);
+                return;
+            }
             RecordedEvents::Answer(logs.Record({{"log", name},
-                                                {"userid", request.get_param_value("userid")},
+                                                {"userid", *userId},
                                                 {"progid", request.get_param_value("progid")},
                                                 {"chnid", request.get_param_value("chnid")}}),
                                    response);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/RecordedEvents.h"
+#include "service/SessionKeys.h"
 
 namespace obk {
 
@@ -8,17 +9,19 @@ class RouteTable;
 class Store;
 
 // The listening logs: the client tells when a member starts and stops listening and watching, as
-// "?userid=<id>&progid=<programme id>&chnid=<L, P or X>". They carry no session key (the logout's log is sent
-// after the key is given up), so they are kept as sent, with the log's name, on "/obk/recorded/listening".
+// "?userid=<id>&progid=<programme id>&chnid=<L, P or X>" with the member's session, so nobody can log for
+// someone else (the log that ends a session is sent before the session is given up). They are kept, with the
+// log's name, on "/obk/recorded/listening".
 class ListeningLogPages {
 public:
-    explicit ListeningLogPages(Store& store);
+    ListeningLogPages(Store& store, const SessionKeys& keys);
 
     // The routes use the store for as long as they are served.
     void AddRoutes(RouteTable& routes) const;
 
 private:
     RecordedEvents m_logs;
+    SessionKeys m_keys;
 };
 
 }  // namespace obk

@@ -127,7 +127,7 @@ bool ObkService::Start(const ServiceConfig& config)
     LoginPages(m_store, keys).AddRoutes(routes);
     MemberServicePages(m_store, keys).AddRoutes(routes);
     MemberPages(m_store, keys).AddRoutes(routes);
-    ListeningLogPages(m_store).AddRoutes(routes);
+    ListeningLogPages(m_store, keys).AddRoutes(routes);
     ProgrammePages(*m_addresses, clock).AddRoutes(routes);
     ChatListPages(*m_addresses).AddRoutes(routes);
     routes.MountOn(m_http->Server(), m_log);

@@ -283,13 +283,16 @@ TEST_F(MemberServiceTest, ReportsNoticesAndListeningLogsAreRecordedAsSent)
         const char* key;
         const char* query;
     } logs[] = {
-        {"logloginurl", "?userid=demo&progid=LK102&chnid=L"},
-        {"loglogouturl", "?userid=&progid=PS207&chnid=P"},
-        {"logviewradiourl", "?userid=demo&progid=PS207&chnid=P"},
-        {"logcloseviewradiourl", "?userid=demo&progid=PS207&chnid=X"},
+        {"logloginurl", "?userid=demo&progid=LK102&chnid=L&"},
+        {"loglogouturl", "?userid=demo&progid=PS207&chnid=P&"},
+        {"logviewradiourl", "?userid=demo&progid=PS207&chnid=P&"},
+        {"logcloseviewradiourl", "?userid=demo&progid=PS207&chnid=X&"},
     };
     for (const auto& log : logs) {
-        EXPECT_EQ(Lines(m_client->Get(m_client->Address(log.key) + log.query)),
+        const auto refused = m_client->Get(m_client->Address(log.key) + log.query);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 403) << log.key << " without the session";
+        EXPECT_EQ(Lines(m_client->Get(m_client->Address(log.key) + log.query + session)),
                   std::vector<std::string>{"tonlet.result=ok"})
             << log.key;
     }
@@ -302,7 +305,7 @@ TEST_F(MemberServiceTest, ReportsNoticesAndListeningLogsAreRecordedAsSent)
     EXPECT_EQ(Lines(m_client->Get(base + "/obk/recorded/otplogin")), std::vector<std::string>{"userid=demo"});
     EXPECT_EQ(Lines(m_client->Get(base + "/obk/recorded/listening")),
               (std::vector<std::string>{"log=listen-on&userid=demo&progid=LK102&chnid=L",
-                                        "log=listen-off&userid=&progid=PS207&chnid=P",
+                                        "log=listen-off&userid=demo&progid=PS207&chnid=P",
                                         "log=viewradio-on&userid=demo&progid=PS207&chnid=P",
                                         "log=viewradio-off&userid=demo&progid=PS207&chnid=X"}));
 }
