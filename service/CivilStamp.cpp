@@ -4,9 +4,7 @@
 
 namespace obk {
 
-namespace {
-
-int Number(std::string_view digits)
+int CivilStamp::DigitsValue(std::string_view digits)
 {
     int value = 0;
     for (const char c : digits) {
@@ -15,16 +13,14 @@ int Number(std::string_view digits)
     return value;
 }
 
-}  // namespace
-
 CivilStamp CivilStamp::FromStamp(std::string_view stamp)
 {
     using namespace std::chrono;
     const sys_days firstOfMonth =
-        year(Number(stamp.substr(0, 4))) / month(static_cast<unsigned>(Number(stamp.substr(4, 2)))) / 1;
-    const sys_days day = firstOfMonth + days(Number(stamp.substr(6, 2)) - 1);
-    return CivilStamp(day + hours(Number(stamp.substr(8, 2))) + minutes(Number(stamp.substr(10, 2))) +
-                      seconds(Number(stamp.substr(12, 2))));
+        year(DigitsValue(stamp.substr(0, 4))) / month(static_cast<unsigned>(DigitsValue(stamp.substr(4, 2)))) / 1;
+    const sys_days day = firstOfMonth + days(DigitsValue(stamp.substr(6, 2)) - 1);
+    return CivilStamp(day + hours(DigitsValue(stamp.substr(8, 2))) + minutes(DigitsValue(stamp.substr(10, 2))) +
+                      seconds(DigitsValue(stamp.substr(12, 2))));
 }
 
 CivilStamp CivilStamp::Plus(std::chrono::seconds offset) const

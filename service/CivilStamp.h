@@ -14,6 +14,8 @@ public:
     // The text must pass ServerClock::IsStamp, which lets a 31st through in every month; such a day rolls over
     // into the next month, as mktime would roll it.
     static CivilStamp FromStamp(std::string_view stamp);
+    // The value of a run of decimal digits, as the fields of a stamp are read.
+    static int DigitsValue(std::string_view digits);
 
     CivilStamp Plus(std::chrono::seconds offset) const;
 

@@ -1,23 +1,12 @@
 #include "service/ServerClock.h"
 
+#include "service/CivilStamp.h"
+
 #include <algorithm>
 #include <cctype>
 #include <ctime>
 
 namespace obk {
-
-namespace {
-
-int Number(std::string_view digits)
-{
-    int value = 0;
-    for (const char c : digits) {
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-}  // namespace
 
 std::string ServerClock::Now() const
 {
@@ -41,10 +30,10 @@ bool ServerClock::IsStamp(std::string_view text)
         !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         return false;
     }
-    const int month = Number(text.substr(4, 2));
-    const int day = Number(text.substr(6, 2));
-    return Number(text.substr(0, 4)) >= 1900 && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
-           Number(text.substr(8, 2)) <= 23 && Number(text.substr(10, 2)) <= 59 && Number(text.substr(12, 2)) <= 59;
+    const int month = CivilStamp::DigitsValue(text.substr(4, 2));
+    const int day = CivilStamp::DigitsValue(text.substr(6, 2));
+    return CivilStamp::DigitsValue(text.substr(0, 4)) >= 1900 && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
+           CivilStamp::DigitsValue(text.substr(8, 2)) <= 23 && CivilStamp::DigitsValue(text.substr(10, 2)) <= 59 && CivilStamp::DigitsValue(text.substr(12, 2)) <= 59;
 }
 
 }  // namespace obk

@@ -1466,10 +1466,7 @@ void CTonletDlg::OnTimer(std::uint32_t id)
         OnTermsAndStart();
         break;
     case kTimerBalloonList:
-        if (!m_balloonTimerLong) {
-            m_balloonTimerLong = true;
-            StartTimer(id, 1800000);
-        }
+        TakeLongPeriod(id, m_balloonTimerLong, 1800000);
         if (g_loggedIn && m_peers.FetchBalloons()) {
             StopTimer(kTimerBalloon);
             CheckBalloons();
@@ -1503,10 +1500,7 @@ void CTonletDlg::OnTimer(std::uint32_t id)
         m_peers.PlayReservation();
         break;
     case kTimerKeywordList:
-        if (!m_keywordTimerLong) {
-            m_keywordTimerLong = true;
-            StartTimer(id, 1800000);
-        }
+        TakeLongPeriod(id, m_keywordTimerLong, 1800000);
         if (m_peers.FetchKeywordSchedule()) {
             StopTimer(kTimerKeyword);
             CheckKeywords();
@@ -1521,10 +1515,7 @@ void CTonletDlg::OnTimer(std::uint32_t id)
         OnSliderPoll();
         break;
     case kTimerAdList:
-        if (!m_adTimerLong) {
-            m_adTimerLong = true;
-            StartTimer(id, 1200000);
-        }
+        TakeLongPeriod(id, m_adTimerLong, 1200000);
         if (m_peers.FetchTimedAds()) {
             StopTimer(kTimerAd);
             CheckTimedAds();
@@ -1587,6 +1578,15 @@ void CTonletDlg::OnTimer(std::uint32_t id)
         break;
     default:
         break;
+    }
+}
+
+// The list timers fire first soon after the start, then at their long period.
+void CTonletDlg::TakeLongPeriod(std::uint32_t id, bool& taken, std::uint32_t periodMs)
+{
+    if (!taken) {
+        taken = true;
+        StartTimer(id, periodMs);
     }
 }
 

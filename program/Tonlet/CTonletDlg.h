@@ -199,6 +199,7 @@ private:
 
     void OnTimer(std::uint32_t id);
     void OnTermsAndStart();
+    void TakeLongPeriod(std::uint32_t id, bool& taken, std::uint32_t periodMs);
     void OnClockTick();
     void OnSliderPoll();
     void OnBlink();
