@@ -16,6 +16,7 @@
 #include "Lib/util/Cp949.h"
 #include "platform/gtk/GtkControl.h"
 #include "platform/gtk/GtkPlatform.h"
+#include "tests/platform/gtk/GtkPump.h"
 
 // Xlib last: its macros and its Window type would collide with what comes before.
 #include <X11/extensions/XTest.h>
@@ -123,15 +124,7 @@ protected:
     }
 
     // Runs the loop until the condition holds or five seconds have passed.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            loop->RunUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return PumpGtkUntil(*loop, done); }
 
     void ShowAndSettle()
     {

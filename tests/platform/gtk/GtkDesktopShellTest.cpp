@@ -13,6 +13,7 @@
 #include "Lib/util/Cp949.h"
 #include "platform/gtk/GtkPlatform.h"
 #include "platform/gtk/GtkTopWindow.h"
+#include "tests/platform/gtk/GtkPump.h"
 
 namespace {
 
@@ -78,15 +79,7 @@ protected:
 
     void TearDown() override { window.reset(); }
 
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            loop->RunUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return PumpGtkUntil(*loop, done); }
 
     static bool PointerGrabbed()
     {

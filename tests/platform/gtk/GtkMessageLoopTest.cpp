@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gtk/GtkPlatform.h"
+#include "tests/platform/gtk/GtkPump.h"
 
 namespace {
 
@@ -70,15 +71,7 @@ protected:
     void ArmWatchdog(WindowHandle window) { loop->SetTimer(window, kWatchdogTimer, kWatchdogMs); }
 
     // Runs the loop until the condition holds or five seconds have passed.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            loop->RunUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return PumpGtkUntil(*loop, done); }
 
     std::unique_ptr<GtkMessageLoop> loop;
 };
