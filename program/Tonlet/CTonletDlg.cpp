@@ -362,7 +362,7 @@ bool CTonletDlg::SwitchToMini()
     if (m_peers.ViewerExists()) {
         g_viewerMode = false;
         m_peers.ReleaseOnDemand();
-        m_peers.PressChannelButton(g_currentChannel == kLarkFm_ ? kLarkFm_ : kPulseFm_);
+        PressChannelButton(g_currentChannel == kLarkFm_ ? kLarkFm_ : kPulseFm_);
     }
     if (!LoadLayout(kMini)) {
         return false;
@@ -979,15 +979,9 @@ platform::LResult CTonletDlg::OnDialogMessage(std::uint32_t msg, platform::WPara
             g_theApp->OnCommand(static_cast<int>(wParam));
         }
         return 0;
-    case kMsgDelayedPlay: {
-        const int delay = util::ParseLeadingInt(g_descriptor.Get("autoplaydelay"));
-        if (delay > 0 && delay < 5000) {
-            StartTimer(kTimerSelectChannel, static_cast<std::uint32_t>(delay));
-        } else if (delay <= 0) {
-            StartTimer(kTimerSelectChannel, 130);
-        }
+    case kMsgDelayedPlay:
+        OnDelayedPlay(lParam);
         return 0;
-    }
     case kMsgScrollStart:
         StartTimer(kTimerScrollStart, 2000);
         return 0;
@@ -1179,6 +1173,31 @@ void CTonletDlg::OnTabMenuButton(int element, platform::LParam lParam)
     m_peers.PostToSidePanel(WM_SKIN_BUTTON, static_cast<platform::WParam>(element), lParam);
 }
 
+// Quick presses select only the last channel: the selection waits a moment after each press.
+void CTonletDlg::PressChannelButton(const std::string& channel)
+{
+    if (m_peers.IsTimeMachinePlaying()) {
+        Loop().PostMessage(Handle(), kMsgDelayedPlay, 0, channel == kLarkFm_ ? 1 : 2);
+        return;
+    }
+    g_currentChannel = channel;
+    StartTimer(kTimerSelectChannel, 130);
+}
+
+// A press made during a time-machine playback names its channel, so the channel pressed is the one that plays.
+void CTonletDlg::OnDelayedPlay(platform::LParam channel)
+{
+    const int delay = util::ParseLeadingInt(g_descriptor.Get("autoplaydelay"));
+    if (delay <= 200 || delay > 4000) {
+        return;
+    }
+    if (channel == 1 || channel == 2) {
+        g_currentChannel = channel == 1 ? kLarkFm_ : kPulseFm_;
+    }
+    m_playStarted = false;
+    StartTimer(kTimerSelectChannel, static_cast<std::uint32_t>(delay));
+}
+
 void CTonletDlg::OnChannelButton(const std::string& channel, bool setChannel)
 {
     if (setChannel) {
@@ -1187,7 +1206,7 @@ void CTonletDlg::OnChannelButton(const std::string& channel, bool setChannel)
         g_viewerMode = false;
     }
     m_peers.ReleaseOnDemand();
-    m_peers.PressChannelButton(channel);
+    PressChannelButton(channel);
 }
 
 void CTonletDlg::OnViewerButton(const std::string& channel, int element, platform::LParam lParam)

@@ -180,6 +180,8 @@ private:
 
     void OnSkinButton(int element, platform::LParam lParam);
     void OnChannelButton(const std::string& channel, bool setChannel);
+    void PressChannelButton(const std::string& channel);
+    void OnDelayedPlay(platform::LParam channel);
     void OnViewerButton(const std::string& channel, int element, platform::LParam lParam);
     void OnTvButton();
     void OnOpenContent();

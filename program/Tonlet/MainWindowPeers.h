@@ -78,7 +78,6 @@ public:
         (void)restart;
     }
     virtual void StopPlaying(bool resetClient) { (void)resetClient; }
-    virtual void PressChannelButton(const std::string& channel) { (void)channel; }
     virtual void SendChannelClickLog() {}
     virtual void TakeProgrammeOnAir() {}
     virtual void ClearProgrammeDisplay() {}

@@ -61,7 +61,6 @@ public:
         Note("PlayChannel " + channel + (restart ? " restart" : ""));
     }
     void StopPlaying(bool reset) override { Note(reset ? "StopPlaying reset" : "StopPlaying"); }
-    void PressChannelButton(const std::string& channel) override { Note("ChannelButton " + channel); }
     void ReportListening() override { Note("ReportListening"); }
     void SetVolume(int volume) override { Note("SetVolume " + std::to_string(volume)); }
     void SetMute(bool muted) override { Note(muted ? "Mute on" : "Mute off"); }
@@ -278,8 +277,8 @@ TEST_F(MainWindowTest, SkinButtonsDispatchToTheirActions)
         {5002, "PlayChannel LarkFM restart"},
         {5003, "StopPlaying reset"},
         {5065, "PlayChannel LarkFM restart"},
-        {5009, "ChannelButton PulseFM"},
-        {5008, "ChannelButton LarkFM"},
+        {5009, "SelectChannel PulseFM"},
+        {5008, "SelectChannel LarkFM"},
         {5031, "TimeMachine"},
         {5025, "Open http://127.0.0.1/linkbox _BLANK"},
         {5027, "Open http://127.0.0.1/linkbox _BLANK"},
@@ -293,6 +292,7 @@ TEST_F(MainWindowTest, SkinButtonsDispatchToTheirActions)
         peers.viewer = false;
         g_currentChannel = "LarkFM";
         Skin(c.element);
+        platform.loop.Advance(130);
         EXPECT_TRUE(peers.Called(c.call)) << c.element << ": " << c.call;
     }
 
@@ -338,8 +338,8 @@ TEST_F(MainWindowTest, EveryButtonClickedDoesWhatItsTableSays)
         {CTonletDlg::kFull, 5002, "PlayChannel LarkFM restart", 0},
         {CTonletDlg::kFull, 5003, "StopPlaying reset", 0},
         {CTonletDlg::kFull, 5005, "Mute on", 0},
-        {CTonletDlg::kFull, 5008, "ChannelButton LarkFM", 0},
-        {CTonletDlg::kFull, 5009, "ChannelButton PulseFM", 0},
+        {CTonletDlg::kFull, 5008, "SelectChannel LarkFM", 0},
+        {CTonletDlg::kFull, 5009, "SelectChannel PulseFM", 0},
         {CTonletDlg::kFull, 5033, "OpenViewer 5043 16 http://127.0.0.1/radio", 0},
         {CTonletDlg::kFull, 5034, "OpenViewer 5043 16 http://127.0.0.1/radio", 0},
         {CTonletDlg::kFull, 5066, "OpenViewer 5043 16 http://127.0.0.1/radio", 0},
@@ -365,8 +365,8 @@ TEST_F(MainWindowTest, EveryButtonClickedDoesWhatItsTableSays)
         {CTonletDlg::kMini, 5222, "PlayChannel LarkFM restart", 0},
         {CTonletDlg::kMini, 5223, "StopPlaying reset", 0},
         {CTonletDlg::kMini, 5225, "Mute on", 0},
-        {CTonletDlg::kMini, 5228, "ChannelButton LarkFM", 0},
-        {CTonletDlg::kMini, 5229, "ChannelButton PulseFM", 0},
+        {CTonletDlg::kMini, 5228, "SelectChannel LarkFM", 0},
+        {CTonletDlg::kMini, 5229, "SelectChannel PulseFM", 0},
         {CTonletDlg::kMini, 5232, "OpenViewer 5048 33 http://127.0.0.1/tv", CTonletDlg::kFullTabs},
         {CTonletDlg::kMini, 5233, "OpenSidePanel", CTonletDlg::kFull},
         {CTonletDlg::kMini, 5234, "HideSidePanel", 0},
@@ -411,6 +411,7 @@ TEST_F(MainWindowTest, EveryButtonClickedDoesWhatItsTableSays)
         peers.calls.clear();
         Window().Show(true);
         platform.loop.Click(main->Handle(), rect.x + rect.width / 2, rect.y + rect.height / 2);
+        platform.loop.Advance(130);
         if (!c.call.empty()) {
             EXPECT_TRUE(peers.Called(c.call)) << c.call;
         }
@@ -561,6 +562,37 @@ TEST_F(MainWindowTest, AnotherSkinReloadsTheLayoutItIsIn)
     platform::Rect web;
     EXPECT_TRUE(g_skinManager.GetElementRect(5283, web, 34)) << "the mini viewer loaded again from the new skin";
     g_viewerMode = false;
+}
+
+TEST_F(MainWindowTest, QuickChannelPressesSelectOnlyTheLastAndTheDelayedPlayKeepsItsBounds)
+{
+    StartServices();
+    peers.calls.clear();
+    Skin(5008);
+    platform.loop.Advance(50);
+    Skin(5009);
+    platform.loop.Advance(50);
+    Skin(5008);
+    platform.loop.Advance(130);
+    EXPECT_EQ(peers.Count("SelectChannel LarkFM"), 1);
+    EXPECT_EQ(peers.Count("SelectChannel PulseFM"), 0);
+
+    struct Case {
+        const char* delay;
+        bool armed;
+    };
+    for (const Case c : {Case{"200", false}, Case{"201", true}, Case{"4000", true}, Case{"4001", false},
+                         Case{"5000", false}}) {
+        g_descriptor.Set("autoplaydelay", c.delay);
+        platform.loop.KillTimer(main->Handle(), CTonletDlg::kTimerSelectChannel);
+        platform.loop.SendMessage(main->Handle(), CTonletDlg::kMsgDelayedPlay, 0, 2);
+        const auto period = platform.loop.TimerPeriod(main->Handle(), CTonletDlg::kTimerSelectChannel);
+        EXPECT_EQ(period.has_value(), c.armed) << c.delay;
+        if (c.armed) {
+            EXPECT_EQ(*period, static_cast<std::uint32_t>(std::stoi(c.delay)));
+            EXPECT_EQ(g_currentChannel, "PulseFM") << "the channel the message names";
+        }
+    }
 }
 
 TEST_F(MainWindowTest, TabLinksReachTheSidePanelHalfASecondAfterItOpens)
