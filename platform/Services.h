@@ -6,6 +6,7 @@
 #include "platform/HttpSession.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/MediaPlayer.h"
 #include "platform/MessageLoop.h"
 #include "platform/ModuleLoader.h"
 #include "platform/ProcessControl.h"
@@ -34,6 +35,7 @@ struct Services {
     DesktopFolders* folders = nullptr;
     ProfileStore* profile = nullptr;
     SecretStore* secrets = nullptr;
+    MediaSystem* media = nullptr;
     // Process-wide preparation of the network and of the libraries that need it; false ends start-up.
     std::function<bool()> initSockets;
     std::function<bool()> initComponents;

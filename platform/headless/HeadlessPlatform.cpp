@@ -17,6 +17,7 @@ HeadlessPlatform::HeadlessPlatform(std::string rootFolder) : folders(std::move(r
     m_services.folders = &folders;
     m_services.profile = &profile;
     m_services.secrets = &secrets;
+    m_services.media = &media;
     m_services.osVersion = OsVersion{6, 1, true};
 }
 

@@ -6,6 +6,8 @@
 #include "platform/headless/FakeHttpClient.h"
 #include "platform/headless/FakeInstanceChannel.h"
 #include "platform/headless/FakeInstanceLock.h"
+#include "platform/headless/FakeMediaPlayer.h"
+#include "platform/headless/FakeMediaSystem.h"
 #include "platform/headless/FakeModuleLoader.h"
 #include "platform/headless/FakeProcessControl.h"
 #include "platform/headless/FakeSecretStore.h"
@@ -42,6 +44,7 @@ public:
     FakeFolders folders;
     MemoryProfileStore profile;
     FakeSecretStore secrets;
+    FakeMediaSystem media;
 
 private:
     Services m_services;

@@ -343,7 +343,7 @@ void CTonletApp::OnCommand(int command)
 void CTonletApp::OnPreferences()
 {
     MainWindowPeers& peers = g_mainDlg->Peers();
-    if (!g_loggedIn || peers.IsBufferingShown() || peers.IsModalDialogOpen()) {
+    if (!g_loggedIn || g_mainDlg->IsBufferingShown() || peers.IsModalDialogOpen()) {
         return;
     }
     const bool wasHidden = !g_mainDlg->IsVisible();

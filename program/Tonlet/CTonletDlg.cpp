@@ -67,6 +67,7 @@ enum Element {
     kTabMemo = 5060,
     kTabGift = 5061,
     kTimePlayLive = 5065,
+    kBufferingElement = 5058,
     kZizaredeTv = 5066,
     kMiniSkin = 5221,
     kMiniPlay = 5222,
@@ -79,6 +80,7 @@ enum Element {
     kMiniDefault = 5233,
     kMiniHidden = 5234,
     kMiniHelp = 5235,
+    kMiniBuffering = 5239,
     kMiniVolume = 5236,
     kMvSkin = 5281,
     kMvWeb = 5283,
@@ -92,6 +94,7 @@ enum Element {
 };
 
 constexpr int kGroup = 11;
+constexpr int kBufferingId = 1100;
 constexpr int kMiniGroup = 12;
 constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr int kOpaque = 255;
@@ -638,8 +641,8 @@ void CTonletDlg::StartServices()
     if (g_settings.m_trans < 100) {
         SetTransparency(g_settings.m_trans);
     }
+    // The selection marks the radio as started only when it really starts a play.
     m_peers.SelectChannel(g_settings.m_channel, true);
-    m_playStarted = true;
     StartTimer(kTimerLoginAd, 1500);
     GetWindow()->Show(true);
 
@@ -813,7 +816,7 @@ void CTonletDlg::Logout()
 {
     StopTimer(kTimerChatConnect);
     StopTimer(kTimerServerRotation);
-    m_peers.RemoveBufferingDisplay();
+    RemoveBufferingDisplay();
     CloseViewer();
     m_peers.DestroySidePanel();
     m_openSidePanel = true;
@@ -823,6 +826,50 @@ void CTonletDlg::Logout()
     m_peers.Logout();
     g_loggedIn = false;
     m_peers.DetachChat();
+}
+
+// The percentage sits on the skin's element for it; it never covers an open dialog of the program.
+void CTonletDlg::ShowBufferingDisplay(int percent)
+{
+    if (m_peers.IsModalDialogOpen() || !IsVisible()) {
+        return;
+    }
+    if (!m_bufferingDisplay) {
+        platform::Rect rect;
+        if (!g_skinManager.GetElementRect(m_kind == kMini ? kMiniBuffering : kBufferingElement, rect, m_kind)) {
+            return;
+        }
+        platform::ControlOptions options;
+        options.align = platform::TextAlign::Center;
+        m_bufferingDisplay = Loop().CreateControl(Handle(), platform::ControlKind::Label, kBufferingId, rect, options);
+        if (!m_bufferingDisplay) {
+            return;
+        }
+    }
+    m_bufferingDisplay->SetText(std::to_string(percent) + "%");
+    m_bufferingDisplay->Show(true);
+}
+
+void CTonletDlg::RemoveBufferingDisplay()
+{
+    m_bufferingDisplay.reset();
+}
+
+void CTonletDlg::OnPlaySettled()
+{
+    if (m_bufferingDisplay) {
+        m_bufferingDisplay->SetText("100%");
+        m_bufferingDisplay->Show(true);
+    }
+    for (int element : {kPlay, kStop, kTimePlay}) {
+        g_skinManager.SetButtonState(element, SkinButton::kNormal, 0);
+    }
+    g_skinManager.SetButtonState(kTimePlayLive, SkinButton::kDisabled, 0);
+    if (m_peers.IsTimeMachinePlaying()) {
+        m_peers.TakeProgrammeOnAir();
+    }
+    StartTimer(kTimerBuffering, 200);
+    GetWindow()->Invalidate();
 }
 
 void CTonletDlg::StartServerRotation()
@@ -988,8 +1035,11 @@ platform::LResult CTonletDlg::OnDialogMessage(std::uint32_t msg, platform::WPara
     case kMsgScrollRepaint:
         StartTimer(kTimerScrollRepaint, 32);
         return 0;
+    case kMsgBuffering:
+        ShowBufferingDisplay(static_cast<int>(wParam));
+        return 0;
     case kMsgBufferingDone:
-        StartTimer(kTimerBuffering, 200);
+        OnPlaySettled();
         return 0;
     case kMsgLogout:
         Logout();
@@ -1320,7 +1370,6 @@ void CTonletDlg::PressButton(int button)
             m_peers.StartOnDemand();
         }
         m_peers.PlayChannel(g_currentChannel, true);
-        m_playStarted = true;
         break;
     case kBtnStop:
         m_peers.StopPlaying(true);
@@ -1559,7 +1608,7 @@ void CTonletDlg::OnTimer(std::uint32_t id)
         break;
     case kTimerBuffering:
         StopTimer(id);
-        m_peers.RemoveBufferingDisplay();
+        RemoveBufferingDisplay();
         break;
     case TabStrip::kTimer:
         if (!m_tabStrip || m_tabStrip->Step()) {

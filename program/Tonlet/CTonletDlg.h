@@ -27,7 +27,7 @@ public:
         kMsgDelayedPlay = 32881,
         kMsgScrollRepaint = 32882,
         kMsgViewerClosed = 32885,
-        kMsgPlayState = 32889,
+        kMsgBuffering = 32889,
         kMsgBufferingDone = 32890,
         kMsgLogout = 32904,
         kMsgMiniViewer = 32910,
@@ -155,6 +155,14 @@ public:
     // The web login succeeded: the chat link tries the main server list at once, then in turns.
     void StartServerRotation();
     bool BoardAreaShown() const { return m_boardArea; }
+    // The buffering percentage over the player.
+    void ShowBufferingDisplay(int percent);
+    void RemoveBufferingDisplay();
+    bool IsBufferingShown() const { return m_bufferingDisplay != nullptr; }
+    void StartTimer(std::uint32_t id, std::uint32_t ms);
+    // False, with nothing armed, when the wait is longer than a timer should run.
+    bool StartWait(std::uint32_t id, std::int64_t seconds);
+    void StopTimer(std::uint32_t id);
     const TabStrip* GetTabStrip() const { return m_tabStrip.get(); }
 
 protected:
@@ -201,6 +209,7 @@ private:
 
     void OnTimer(std::uint32_t id);
     void OnTermsAndStart();
+    void OnPlaySettled();
     void TakeLongPeriod(std::uint32_t id, bool& taken, std::uint32_t periodMs);
     void OnClockTick();
     void OnSliderPoll();
@@ -213,10 +222,7 @@ private:
     void CheckBalloons();
     void CheckTimedAds();
     void CheckKeywords();
-    void StartTimer(std::uint32_t id, std::uint32_t ms);
-    // False, with nothing armed, when the wait is longer than a timer should run.
-    bool StartWait(std::uint32_t id, std::int64_t seconds);
-    void StopTimer(std::uint32_t id);
+
 
     bool OpenViewerOn(int element, int skinWindow, const std::string& address, bool reload);
     void CloseViewer();
@@ -240,6 +246,7 @@ private:
     ListeningCount m_listening;
     std::unique_ptr<TabStrip> m_tabStrip;
     std::unique_ptr<platform::Control> m_searchBox;
+    std::unique_ptr<platform::Control> m_bufferingDisplay;
     std::unique_ptr<platform::TrayIcon> m_tray;
     TitleText m_title;
     TitleText m_second;

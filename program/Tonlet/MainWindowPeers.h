@@ -95,8 +95,6 @@ public:
     }
     virtual void SetVolume(int volume) { (void)volume; }
     virtual void SetMute(bool muted) { (void)muted; }
-    virtual bool IsBufferingShown() const { return false; }
-    virtual void RemoveBufferingDisplay() {}
     virtual bool IsOnDemandLoaded() const { return false; }
     virtual void StartOnDemand() {}
     virtual void ReleaseOnDemand() {}

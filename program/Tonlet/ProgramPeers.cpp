@@ -6,6 +6,8 @@
 #include "program/Tonlet/BroadcastPlan.h"
 #include "program/Tonlet/Globals.h"
 #include "program/Tonlet/MemberCounts.h"
+#include "program/Tonlet/RadioChannels.h"
+#include "program/Tonlet/ReportService.h"
 #include "program/Tonlet/ServerClock.h"
 #include "program/Tonlet/ServiceLists.h"
 #include "program/Tonlet/TabMenuSchedule.h"
@@ -39,8 +41,10 @@ bool ProgramPeers::Login()
     return true;
 }
 
+// The listening log that ends the session goes while the session still counts.
 void ProgramPeers::Logout()
 {
+    m_channels.SendListeningLog(g_descriptor.Get("loglogouturl"));
     m_login.Logout(SharedSession());
 }
 
@@ -152,5 +156,63 @@ void ProgramPeers::BringLoginDialogToFront()
 {
     if (CLoginDlg* dialog = CLoginDlg::Current()) {
         dialog->BringToFront();
+    }
+}
+
+void ProgramPeers::CreateChildViews(platform::WindowHandle window)
+{
+    g_radioChannels.Refresh();
+    m_playerHost = std::make_unique<CPlayerHost>(window);
+}
+
+void ProgramPeers::SelectChannel(const std::string& channel, bool automatic)
+{
+    if (g_mainDlg != nullptr) {
+        m_channels.SelectChannel(*g_mainDlg, channel, automatic);
+    }
+}
+
+void ProgramPeers::PlayChannel(const std::string& channel, bool restart)
+{
+    if (g_mainDlg != nullptr) {
+        m_channels.PlayChannel(*g_mainDlg, channel, restart);
+    }
+}
+
+void ProgramPeers::StopPlaying(bool resetClient)
+{
+    if (g_mainDlg != nullptr) {
+        m_channels.StopPlaying(*g_mainDlg, resetClient);
+    }
+}
+
+void ProgramPeers::SendChannelClickLog()
+{
+    m_channels.SendChannelClickLog();
+}
+
+void ProgramPeers::TakeProgrammeOnAir()
+{
+    if (g_mainDlg != nullptr) {
+        m_channels.TakeProgrammeOnAir(*g_mainDlg);
+    }
+}
+
+void ProgramPeers::ReportListening()
+{
+    ReportService(SharedSession(), "SI10000000002", m_channels.CurrentProgramId());
+}
+
+void ProgramPeers::SetVolume(int volume)
+{
+    if (m_playerHost) {
+        m_playerHost->SetVolume(volume);
+    }
+}
+
+void ProgramPeers::SetMute(bool muted)
+{
+    if (m_playerHost) {
+        m_playerHost->SetMute(muted);
     }
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+#include "program/Tonlet/CPlayerHost.h"
+#include "program/Tonlet/ChannelPlayer.h"
 #include "program/Tonlet/MainWindowPeers.h"
 #include "program/Tonlet/MemberLogin.h"
 
@@ -28,6 +32,18 @@ public:
     bool HasBroadcastPlan() const override;
     std::optional<bool> VisibleRadioOnAir(const std::string& channel) override;
 
+    void CreateChildViews(platform::WindowHandle window) override;
+    void SelectChannel(const std::string& channel, bool automatic) override;
+    void PlayChannel(const std::string& channel, bool restart) override;
+    void StopPlaying(bool resetClient) override;
+    void SendChannelClickLog() override;
+    void TakeProgrammeOnAir() override;
+    void ReportListening() override;
+    void SetVolume(int volume) override;
+    void SetMute(bool muted) override;
+
 private:
     MemberLogin m_login;
+    ChannelPlayer m_channels;
+    std::unique_ptr<CPlayerHost> m_playerHost;
 };

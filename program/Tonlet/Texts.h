@@ -55,4 +55,7 @@ extern const util::Cp949Literal kLoginAutomatic;
 extern const util::Cp949Literal kLoginInProgress;
 extern const util::Cp949Literal kLoginWindowTitle;
 
+// Playback.
+extern const util::Cp949Literal kStreamKeyFailed;
+
 }  // namespace texts

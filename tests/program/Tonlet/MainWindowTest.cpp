@@ -21,7 +21,6 @@ public:
     bool sidePanelShown = false;
     bool surpriseAd = false;
     bool modalOpen = false;
-    bool buffering = false;
     bool agreeInPopup = false;
     bool popupOpen = false;
     // Runs while a popup or an advertisement is up, as their modal loops would.
@@ -55,16 +54,21 @@ public:
     void SelectChannel(const std::string& channel, bool automatic) override
     {
         Note("SelectChannel " + channel + (automatic ? " auto" : ""));
+        if (g_mainDlg != nullptr) {
+            g_mainDlg->SetPlayStarted(true);
+        }
     }
     void PlayChannel(const std::string& channel, bool restart) override
     {
         Note("PlayChannel " + channel + (restart ? " restart" : ""));
+        if (g_mainDlg != nullptr) {
+            g_mainDlg->SetPlayStarted(restart);
+        }
     }
     void StopPlaying(bool reset) override { Note(reset ? "StopPlaying reset" : "StopPlaying"); }
     void ReportListening() override { Note("ReportListening"); }
     void SetVolume(int volume) override { Note("SetVolume " + std::to_string(volume)); }
     void SetMute(bool muted) override { Note(muted ? "Mute on" : "Mute off"); }
-    bool IsBufferingShown() const override { return buffering; }
     void StopPeerClient() override { Note("StopPeerClient"); }
     int ServerListSize(bool mainList) const override { return mainList ? mainServers : secondServers; }
     bool IsChatConnected() const override { return chatConnected; }
@@ -595,6 +599,24 @@ TEST_F(MainWindowTest, QuickChannelPressesSelectOnlyTheLastAndTheDelayedPlayKeep
     }
 }
 
+TEST_F(MainWindowTest, TheBufferingPercentageShowsOverThePlayerAndGoesOnceItPlays)
+{
+    StartServices();
+    platform.loop.SendMessage(main->Handle(), CTonletDlg::kMsgBuffering, 80, 0);
+    auto* display = platform.loop.FindControl(main->Handle(), 1100);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetText(), "80%");
+    platform.loop.SendMessage(main->Handle(), CTonletDlg::kMsgBufferingDone, 0, 0);
+    EXPECT_EQ(display->GetText(), "100%");
+    platform.loop.Advance(200);
+    EXPECT_FALSE(main->IsBufferingShown());
+    EXPECT_EQ(platform.loop.FindControl(main->Handle(), 1100), nullptr);
+
+    peers.modalOpen = true;
+    platform.loop.SendMessage(main->Handle(), CTonletDlg::kMsgBuffering, 20, 0);
+    EXPECT_FALSE(main->IsBufferingShown()) << "never over an open dialog";
+}
+
 TEST_F(MainWindowTest, TabLinksReachTheSidePanelHalfASecondAfterItOpens)
 {
     StartServices();
@@ -803,9 +825,10 @@ TEST_F(MainWindowTest, TheTrayMenuFollowsTheStateAndItsCommandsAct)
 TEST_F(MainWindowTest, PreferencesWaitForTheBufferingAndOtherDialogs)
 {
     StartServices();
-    peers.buffering = true;
+    platform.loop.SendMessage(main->Handle(), CTonletDlg::kMsgBuffering, 80, 0);
+    ASSERT_TRUE(main->IsBufferingShown());
     app->OnCommand(TrayMenuModel::kCmdPreferences);
-    peers.buffering = false;
+    main->RemoveBufferingDisplay();
     peers.modalOpen = true;
     app->OnCommand(TrayMenuModel::kCmdPreferences);
     EXPECT_FALSE(peers.Called("Preferences"));
