@@ -1,0 +1,4 @@
+#pragma once
+
+// Public header of the GStreamer backend of the media player.
+#include "platform/gstreamer/GstMediaSystem.h"
