@@ -9,6 +9,7 @@
 #include "service/DescriptorPage.h"
 #include "service/ListeningLogPages.h"
 #include "service/ListeningServer.h"
+#include "service/LivePages.h"
 #include "service/LoginPages.h"
 #include "service/MemberPages.h"
 #include "service/MemberServicePages.h"
@@ -23,6 +24,7 @@
 #include "service/StaticPages.h"
 #include "service/TabMenuPage.h"
 #include "service/TimedListPages.h"
+#include "service/TitlePage.h"
 #include "service/UpdateCatalog.h"
 #include "service/VersionReportPages.h"
 
@@ -130,6 +132,8 @@ bool ObkService::Start(const ServiceConfig& config)
     ListeningLogPages(m_store, keys).AddRoutes(routes);
     ProgrammePages(*m_addresses, clock).AddRoutes(routes);
     ChatListPages(*m_addresses).AddRoutes(routes);
+    LivePages(m_store, keys, clock, config.streamDir).AddRoutes(routes);
+    TitlePage(clock).AddRoutes(routes);
     routes.MountOn(m_http->Server(), m_log);
     routes.MountOn(m_https->Server(), m_log);
 

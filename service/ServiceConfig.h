@@ -19,6 +19,9 @@ struct ServiceConfig {
     std::string offerVersion = "2.056";
     // "YYYYMMDDhhmmss" pins the answered server time; empty answers the local time.
     std::string serverTime;
+    // The live channels' loop files (larkfm.mp3, pulsefm.mp3); empty reads them from "streams" beside the
+    // executable, where the build puts them.
+    std::string streamDir;
     // When set, the run only adds this listener to the store (the password read from standard input) and ends.
     std::string addListener;
     std::string listenerName;  // UTF-8; the id when empty
