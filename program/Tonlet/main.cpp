@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/curl/CurlPlatform.h"
+#include "platform/gstreamer/GstPlatform.h"
 #include "platform/gtk/GtkPlatform.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/secret/SecretPlatform.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     platform::FileProfileStore profile(folders.ConfigDir() + kProfileFile);
     platform::LibsecretStore secrets;
     const auto http = platform::CurlHttpClient::Create();
+    const auto media = platform::GstMediaSystem::Create();
 
     platform::Services services;
     services.loop = loop.get();
@@ -60,6 +62,7 @@ int main(int argc, char** argv)
     services.folders = &folders;
     services.profile = &profile;
     services.secrets = &secrets;
+    services.media = media.get();
     services.osVersion = platform::ReadOsVersion();
     // The service's own certificate authority, when it is not one the system trusts (the stand-in's).
     if (const char* ca = std::getenv("VELOMIRA_CA_FILE")) {

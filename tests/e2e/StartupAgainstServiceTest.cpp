@@ -149,9 +149,10 @@ bool LogInAsDemo(XScreen& screen)
     if (!dialog) {
         return false;
     }
-    // Keys go where the pointer is on a desktop without a window manager.
+    // Keys go where the pointer is on a desktop without a window manager; the dialog takes them once it has
+    // drawn itself and put the focus in the id field, which a busy machine may take a while to do.
     screen.MoveTo(dialog->x + dialog->width / 2, dialog->y + 5);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(1500ms);
     for (const char* key : {"d", "e", "m", "o", "Tab", "d", "e", "m", "o", "1", "2", "3", "4", "Return"}) {
         screen.PressKey(key);
     }
