@@ -203,6 +203,14 @@ TEST_F(StartupAgainstService, ShowsTheSkinnedMainWindowAndItsMenuEndsTheProgramW
     EXPECT_EQ(window->width, background->width);
     EXPECT_EQ(window->height, background->height);
 
+    // The stored channel plays: the player fetched the live stream with its one-time key.
+    std::string streams;
+    for (int tries = 0; tries < 100 && streams.find("channel=LarkFM&userid=demo") == std::string::npos; ++tries) {
+        std::this_thread::sleep_for(200ms);
+        streams = Recorded("/obk/recorded/streams");
+    }
+    EXPECT_NE(streams.find("channel=LarkFM&userid=demo"), std::string::npos) << streams;
+
     // The transparency slider moved by the listener is a setting the exit must save.
     const auto slider = PackRectangle("skin1", "ID_D_Trans");
     ASSERT_TRUE(slider.has_value());
