@@ -144,7 +144,6 @@ public:
     virtual void PlaceChildViews(bool boardArea) { (void)boardArea; }
     virtual void ShowScrollingText(bool shown) { (void)shown; }
     virtual void RepaintScrollingText() {}
-    virtual void RefreshAdView() {}
     // Runs a modal popup of the "_common_" pack with a page; false when one with that title is open already.
     virtual bool RunPopup(const std::string& title, const std::string& style, const std::string& address)
     {
@@ -174,7 +173,6 @@ public:
     virtual void ReloadBoardSkins() {}
     virtual void RestoreBoardTabHighlight() {}
     virtual void ShowWritingControls(bool shown) { (void)shown; }
-    virtual bool VoicePanelShown() const { return false; }
 
     // The visible-radio viewer.
     virtual bool HasBroadcastPlan() const { return false; }
