@@ -76,9 +76,11 @@ std::string ProgramPeers::ClockTick()
     return g_serverClock.NowStamp();
 }
 
+// The plan of the new day, and the programme on air in it.
 void ProgramPeers::DailyRefresh()
 {
     FetchBroadcastPlan();
+    TakeProgrammeOnAir();
 }
 
 bool ProgramPeers::FetchBalloons()
