@@ -130,6 +130,11 @@ CTonletApp::StartupEnd CTonletApp::InitInstance(const std::vector<std::string>& 
     return StartupEnd::MainWindowEnded;
 }
 
+platform::HttpSession* CTonletApp::SharedSession()
+{
+    return g_theApp != nullptr ? g_theApp->Session() : nullptr;
+}
+
 std::string CTonletApp::ProgramDir() const
 {
     return m_sys.folders != nullptr ? m_sys.folders->ProgramDir() : std::string();

@@ -45,6 +45,8 @@ public:
 
     // The shared HTTP session of every service request; null before start-up made it and after exit.
     platform::HttpSession* Session() const { return m_session.get(); }
+    // The running application's shared session; null outside a run.
+    static platform::HttpSession* SharedSession();
 
     // A command of the tray menu (or of the main window's own menu).
     void OnCommand(int command);

@@ -284,9 +284,7 @@ bool CTonletDlg::OnInitDialog()
     Login();
     StartTimer(kTimerTermsAndStart, 100);
 
-    for (int element : {kMiniButton, kHidden, kOpenContent, kSearch}) {
-        g_skinManager.SetButtonState(element, SkinButton::kNormal, 0);
-    }
+    ResetWindowButtons();
     m_peers.ClearProgrammeDisplay();
     StartTimer(kTimerSliders, 100);
     GetWindow()->Show(false);
@@ -599,14 +597,19 @@ void CTonletDlg::HideToTray()
     m_peers.ShowLoginAdWindow(false);
 }
 
+void CTonletDlg::ResetWindowButtons()
+{
+    for (int element : {kMiniButton, kHidden, kOpenContent, kSearch}) {
+        g_skinManager.SetButtonState(element, SkinButton::kNormal, 0);
+    }
+}
+
 void CTonletDlg::ShowAllWindows()
 {
     if (!g_loggedIn) {
         return;
     }
-    for (int element : {kMiniButton, kHidden, kOpenContent, kSearch}) {
-        g_skinManager.SetButtonState(element, SkinButton::kNormal, 0);
-    }
+    ResetWindowButtons();
     GetWindow()->Show(true);
     GetWindow()->Raise();
     if (m_peers.ViewerExists()) {

@@ -184,6 +184,7 @@ private:
     void CreateSearchBox();
     void PlaceSearchBox();
     void ShowElementsUnderViewer(bool shown);
+    void ResetWindowButtons();
     int VolumeSlider() const;
 
     void OnSkinButton(int element, platform::LParam lParam);

@@ -16,11 +16,6 @@
 
 namespace {
 
-platform::HttpSession* SharedSession()
-{
-    return g_theApp != nullptr ? g_theApp->Session() : nullptr;
-}
-
 // A log names the listener, so it carries the session, and only to the service's own address.
 void SendLog(const std::string& address)
 {
@@ -29,7 +24,7 @@ void SendLog(const std::string& address)
         return;
     }
     std::string answer;
-    HttpFetch(SharedSession(), withSession.c_str(), answer, nullptr, true, nullptr);
+    HttpFetch(CTonletApp::SharedSession(), withSession.c_str(), answer, nullptr, true, nullptr);
 }
 
 }  // namespace
@@ -75,7 +70,7 @@ bool ChannelPlayer::PlayChannel(CTonletDlg& main, const std::string& name, bool 
         return false;
     }
     const RadioChannels::Channel& channel = g_radioChannels.At(radio);
-    const std::string key = m_keys.RequestStreamKey(SharedSession(), channel.name);
+    const std::string key = m_keys.RequestStreamKey(CTonletApp::SharedSession(), channel.name);
     if (key.empty()) {
         ShowMessage(texts::kStreamKeyFailed, platform::MessageBoxButtons::Ok);
         return false;

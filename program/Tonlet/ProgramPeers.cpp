@@ -15,11 +15,6 @@
 
 namespace {
 
-platform::HttpSession* SharedSession()
-{
-    return g_theApp != nullptr ? g_theApp->Session() : nullptr;
-}
-
 std::optional<MainWindowPeers::DueEntry> DueOf(const std::optional<TimedList::Due>& due)
 {
     if (!due) {
@@ -33,11 +28,11 @@ std::optional<MainWindowPeers::DueEntry> DueOf(const std::optional<TimedList::Du
 // The counts are asked at once, so the panels that show them have them from the start.
 bool ProgramPeers::Login()
 {
-    if (!m_login.Login(SharedSession(), g_mainDlg != nullptr ? g_mainDlg->Handle() : 0)) {
+    if (!m_login.Login(CTonletApp::SharedSession(), g_mainDlg != nullptr ? g_mainDlg->Handle() : 0)) {
         return false;
     }
-    g_memberCounts.QueryNewMessageCount(SharedSession());
-    g_memberCounts.QueryKiwiCount(SharedSession());
+    g_memberCounts.QueryNewMessageCount(CTonletApp::SharedSession());
+    g_memberCounts.QueryKiwiCount(CTonletApp::SharedSession());
     return true;
 }
 
@@ -45,34 +40,34 @@ bool ProgramPeers::Login()
 void ProgramPeers::Logout()
 {
     m_channels.SendListeningLog(g_descriptor.Get("loglogouturl"));
-    m_login.Logout(SharedSession());
+    m_login.Logout(CTonletApp::SharedSession());
 }
 
 void ProgramPeers::FetchBroadcastPlan()
 {
-    g_broadcastPlan.FetchBroadcastPlan(SharedSession());
+    g_broadcastPlan.FetchBroadcastPlan(CTonletApp::SharedSession());
 }
 
 void ProgramPeers::FetchMyPrograms()
 {
-    g_serviceLists.FetchMyPrograms(SharedSession());
+    g_serviceLists.FetchMyPrograms(CTonletApp::SharedSession());
 }
 
 void ProgramPeers::FetchChatLists()
 {
-    g_serviceLists.FetchChatChannels(SharedSession());
-    g_serviceLists.FetchChatAdmins(SharedSession());
-    g_serviceLists.FetchForbiddenWords(SharedSession());
+    g_serviceLists.FetchChatChannels(CTonletApp::SharedSession());
+    g_serviceLists.FetchChatAdmins(CTonletApp::SharedSession());
+    g_serviceLists.FetchForbiddenWords(CTonletApp::SharedSession());
 }
 
 void ProgramPeers::FetchTabMenuSchedule()
 {
-    g_tabMenuSchedule.FetchTabMenuSchedule(SharedSession(), {});
+    g_tabMenuSchedule.FetchTabMenuSchedule(CTonletApp::SharedSession(), {});
 }
 
 std::string ProgramPeers::ClockTick()
 {
-    g_serverClock.Tick(SharedSession());
+    g_serverClock.Tick(CTonletApp::SharedSession());
     return g_serverClock.NowStamp();
 }
 
@@ -85,22 +80,22 @@ void ProgramPeers::DailyRefresh()
 
 bool ProgramPeers::FetchBalloons()
 {
-    return g_balloons.Fetch(SharedSession()) == TimedList::FetchResult::Fetched;
+    return g_balloons.Fetch(CTonletApp::SharedSession()) == TimedList::FetchResult::Fetched;
 }
 
 bool ProgramPeers::FetchTimedAds()
 {
-    return g_timedAds.Fetch(SharedSession()) == TimedList::FetchResult::Fetched;
+    return g_timedAds.Fetch(CTonletApp::SharedSession()) == TimedList::FetchResult::Fetched;
 }
 
 bool ProgramPeers::FetchKeywordSchedule()
 {
-    return g_keywordSchedule.Fetch(SharedSession()) == TimedList::FetchResult::Fetched;
+    return g_keywordSchedule.Fetch(CTonletApp::SharedSession()) == TimedList::FetchResult::Fetched;
 }
 
 bool ProgramPeers::FetchLoginAds()
 {
-    return g_loginAds.Fetch(SharedSession()) == TimedList::FetchResult::Fetched;
+    return g_loginAds.Fetch(CTonletApp::SharedSession()) == TimedList::FetchResult::Fetched;
 }
 
 std::optional<MainWindowPeers::DueEntry> ProgramPeers::NextBalloon()
@@ -202,7 +197,7 @@ void ProgramPeers::TakeProgrammeOnAir()
 
 void ProgramPeers::ReportListening()
 {
-    ReportService(SharedSession(), "SI10000000002", m_channels.CurrentProgramId());
+    ReportService(CTonletApp::SharedSession(), "SI10000000002", m_channels.CurrentProgramId());
 }
 
 void ProgramPeers::SetVolume(int volume)
