@@ -22,6 +22,7 @@ public:
     // The 32-bit millisecond tick that wraps after about 49.7 days.
     std::uint32_t TickCount() const { return static_cast<std::uint32_t>(NowMs()); }
     virtual LocalTime Now() const = 0;
+    virtual LocalTime NowUtc() const = 0;
     // Blocks the calling thread.
     virtual void SleepMs(std::uint32_t ms) = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/MessageLoop.h"
 #include "platform/ModuleLoader.h"
+#include "platform/PeerClient.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProfileStore.h"
 #include "platform/Random.h"
@@ -36,6 +37,8 @@ struct Services {
     ProfileStore* profile = nullptr;
     SecretStore* secrets = nullptr;
     MediaSystem* media = nullptr;
+    // The peer-to-peer streaming client; null where none is installed.
+    PeerClientSystem* peers = nullptr;
     // Process-wide preparation of the network and of the libraries that need it; false ends start-up.
     std::function<bool()> initSockets;
     std::function<bool()> initComponents;

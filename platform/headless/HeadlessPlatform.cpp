@@ -18,6 +18,7 @@ HeadlessPlatform::HeadlessPlatform(std::string rootFolder) : folders(std::move(r
     m_services.profile = &profile;
     m_services.secrets = &secrets;
     m_services.media = &media;
+    m_services.peers = &peers;
     m_services.osVersion = OsVersion{6, 1, true};
 }
 

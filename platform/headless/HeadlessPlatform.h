@@ -9,6 +9,7 @@
 #include "platform/headless/FakeMediaPlayer.h"
 #include "platform/headless/FakeMediaSystem.h"
 #include "platform/headless/FakeModuleLoader.h"
+#include "platform/headless/FakePeerSystem.h"
 #include "platform/headless/FakeProcessControl.h"
 #include "platform/headless/FakeSecretStore.h"
 #include "platform/headless/FakeFolders.h"
@@ -45,6 +46,7 @@ public:
     MemoryProfileStore profile;
     FakeSecretStore secrets;
     FakeMediaSystem media;
+    FakePeerSystem peers;
 
 private:
     Services m_services;

@@ -16,6 +16,8 @@ public:
 
     std::uint64_t NowMs() const override { return m_nowMs.load(); }
     LocalTime Now() const override;
+    // The virtual desktop keeps its local time in UTC.
+    LocalTime NowUtc() const override { return Now(); }
     void SleepMs(std::uint32_t ms) override { m_nowMs += ms; }
 
     void AdvanceTo(std::uint64_t ms);

@@ -12,15 +12,27 @@ std::uint64_t PosixClock::NowMs() const
     return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
+namespace {
+
+LocalTime FromTm(const std::tm& t)
+{
+    return LocalTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_wday};
+}
+
+}  // namespace
+
 LocalTime PosixClock::Now() const
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    if (::localtime_r(&now, &local) == nullptr) {
-        return LocalTime{};
-    }
-    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                     local.tm_min,         local.tm_sec,     local.tm_wday};
+    return ::localtime_r(&now, &local) != nullptr ? FromTm(local) : LocalTime{};
+}
+
+LocalTime PosixClock::NowUtc() const
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    return ::gmtime_r(&now, &utc) != nullptr ? FromTm(utc) : LocalTime{};
 }
 
 void PosixClock::SleepMs(std::uint32_t ms)

@@ -64,20 +64,21 @@ bool ChannelPlayer::PlayChannel(CTonletDlg& main, const std::string& name, bool 
     if (radio < 0 || g_playerHost == nullptr || !g_playerHost->HasPlayer()) {
         return false;
     }
-    // The peer-to-peer path needs a client this program does not have; the direct stream plays instead, and
-    // nothing is asked of the service when nothing is to be started.
-    if (g_descriptor.Get("useabacast") == "1" && !restart) {
-        return false;
+    if (restart) {
+        g_playerHost->EnsureClient();
     }
     const RadioChannels::Channel& channel = g_radioChannels.At(radio);
-    const std::string key = m_keys.RequestStreamKey(CTonletApp::SharedSession(), channel.name);
-    if (key.empty()) {
-        ShowMessage(texts::kStreamKeyFailed, platform::MessageBoxButtons::Ok);
-        return false;
-    }
-    g_playerHost->SetUrl(StreamKey::StreamAddress(channel.streamAddress, key));
-    g_playerHost->SetBufferingTimeMs(std::min(g_playerHost->BufferingTimeMs(), kMaxBufferingMs));
-    if (!restart || !g_playerHost->Play()) {
+    if (g_playerHost->ClientExists()) {
+        if (!g_playerHost->ConnectChannel(channel.name) && !PlayDirect(channel, true)) {
+            return false;
+        }
+    } else if (g_descriptor.Get("useabacast") != "1" || restart) {
+        // With the peer-to-peer path chosen but no client on this desktop, a wanted play takes the direct stream;
+        // nothing is asked of the service when nothing is to be started.
+        if (!PlayDirect(channel, restart) || !restart) {
+            return false;
+        }
+    } else {
         return false;
     }
     g_playerHost->SetMute(main.IsMuted());
@@ -86,11 +87,23 @@ bool ChannelPlayer::PlayChannel(CTonletDlg& main, const std::string& name, bool 
     return true;
 }
 
-void ChannelPlayer::StopPlaying(CTonletDlg& main, bool)
+bool ChannelPlayer::PlayDirect(const RadioChannels::Channel& channel, bool start)
+{
+    const std::string key = m_keys.RequestStreamKey(CTonletApp::SharedSession(), channel.name);
+    if (key.empty()) {
+        ShowMessage(texts::kStreamKeyFailed, platform::MessageBoxButtons::Ok);
+        return false;
+    }
+    g_playerHost->SetUrl(StreamKey::StreamAddress(channel.streamAddress, key));
+    g_playerHost->SetBufferingTimeMs(std::min(g_playerHost->BufferingTimeMs(), kMaxBufferingMs));
+    return !start || g_playerHost->Play();
+}
+
+void ChannelPlayer::StopPlaying(CTonletDlg& main, bool resetClient)
 {
     main.StopListeningCount();
     if (g_playerHost != nullptr) {
-        g_playerHost->Stop();
+        g_playerHost->StopClient(resetClient);
     }
     main.SetPlayStarted(false);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 #include "program/Tonlet/BroadcastPlan.h"
+#include "program/Tonlet/RadioChannels.h"
 #include "program/Tonlet/StreamKey.h"
 
 class CTonletDlg;
@@ -32,6 +33,8 @@ public:
     const std::string& PreviousChannel() const { return m_previousChannel; }
 
 private:
+    // Sets the channel's keyed address on the player, and plays it when asked; false without a key or a play.
+    bool PlayDirect(const RadioChannels::Channel& channel, bool start);
     std::string ChannelCode(const char* lark, const char* pulse, const char* other) const;
 
     StreamKey m_keys;

@@ -213,3 +213,10 @@ void ProgramPeers::SetMute(bool muted)
         m_playerHost->SetMute(muted);
     }
 }
+
+void ProgramPeers::StopPeerClient()
+{
+    if (m_playerHost) {
+        m_playerHost->OnClose();
+    }
+}

@@ -41,6 +41,7 @@ public:
     void ReportListening() override;
     void SetVolume(int volume) override;
     void SetMute(bool muted) override;
+    void StopPeerClient() override;
 
 private:
     MemberLogin m_login;

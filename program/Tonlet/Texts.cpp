@@ -47,6 +47,7 @@ const util::Cp949Literal kLoginAutomatic("자동 로그인");
 const util::Cp949Literal kLoginInProgress("로그인 중입니다...");
 const util::Cp949Literal kLoginWindowTitle("로그인");
 
+const util::Cp949Literal kPeerClientMissing("클라이언트 생성에 실패 하였습니다. 재시도 하여 주시기 바랍니다.");
 const util::Cp949Literal kStreamKeyFailed("보안 인증에 실패 하였습니다.\n잠시후 다시 시도해 주시기 바랍니다.");
 
 }  // namespace texts

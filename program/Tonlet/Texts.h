@@ -56,6 +56,7 @@ extern const util::Cp949Literal kLoginInProgress;
 extern const util::Cp949Literal kLoginWindowTitle;
 
 // Playback.
+extern const util::Cp949Literal kPeerClientMissing;
 extern const util::Cp949Literal kStreamKeyFailed;
 
 }  // namespace texts

@@ -26,6 +26,9 @@ protected:
         g_netModuleState = 0;
         g_osMajor = 0;
         g_osMinor = 0;
+        g_p2pRetryRounds = 0;
+        g_p2pAttempted = 0;
+        g_p2pWaitFor55 = true;
     }
 
     platform::HeadlessPlatform platform;
