@@ -45,11 +45,15 @@ void ChannelPlayer::SelectChannel(CTonletDlg& main, const std::string& name, boo
     const int radio = g_radioChannels.FindRadioChannel(channel->name);
     g_currentChannel = radio >= 0 ? g_radioChannels.At(radio).name : channel->name;
     g_settings.m_channel = g_currentChannel;
-    if (const auto programme = g_broadcastPlan.CurrentProgram(g_currentChannel, g_serverClock.Now())) {
+    const auto programme = g_broadcastPlan.CurrentProgram(g_currentChannel, g_serverClock.Now());
+    if (programme) {
         SetCurrentProgram(main, *programme);
     }
     main.UpdateChannelButtons(g_currentChannel, g_viewerMode);
     PlayChannel(main, g_currentChannel, !automatic || g_settings.m_autoPlay == 1);
+    if (programme) {
+        ShowProgramTitle(*programme);
+    }
     main.StartTimer(CTonletDlg::kTimerChannelLog, 10000);
     main.StartTimer(CTonletDlg::kTimerNoticeDue, 200);
 }
@@ -119,6 +123,16 @@ void ChannelPlayer::SetCurrentProgram(CTonletDlg& main, const BroadcastPlan::Pro
     // A programme that has ended already is followed up at once rather than never.
     const std::int64_t seconds = std::max<std::int64_t>(1, *end - g_serverClock.Now());
     main.StartWait(CTonletDlg::kTimerProgrammeEnd, seconds + g_platform->random->Next(10));
+}
+
+void ChannelPlayer::ShowProgramTitle(const BroadcastPlan::Program& programme)
+{
+    m_visibleRadioOn = programme.VisibleRadio();
+    const std::string& titlePage = g_descriptor.Get("titleurl");
+    m_titleAddress = titlePage.empty() ? std::string()
+                                       : titlePage + "?ProgId=" + FormEncode(programme.Id()) + "&chnid=" +
+                                             FormEncode(g_currentChannel) +
+                                             "&rvalue=" + std::to_string(g_platform->random->Next(1000));
 }
 
 void ChannelPlayer::TakeProgrammeOnAir(CTonletDlg& main)

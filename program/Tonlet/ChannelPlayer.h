@@ -23,6 +23,8 @@ public:
     bool PlayChannel(CTonletDlg& main, const std::string& name, bool restart);
     void StopPlaying(CTonletDlg& main, bool resetClient);
     void SetCurrentProgram(CTonletDlg& main, const BroadcastPlan::Program& programme);
+    // Takes the programme's visible-radio mark and the address of its title page for the title view.
+    void ShowProgramTitle(const BroadcastPlan::Program& programme);
     // The programme on air on the current channel becomes the current one.
     void TakeProgrammeOnAir(CTonletDlg& main);
     void SendChannelClickLog();
@@ -31,6 +33,8 @@ public:
     const std::string& CurrentProgramId() const { return m_programId; }
     const std::string& CurrentProgramTitle() const { return m_programTitle; }
     const std::string& PreviousChannel() const { return m_previousChannel; }
+    bool VisibleRadioOn() const { return m_visibleRadioOn; }
+    const std::string& TitleAddress() const { return m_titleAddress; }
 
 private:
     // Sets the channel's keyed address on the player, and plays it when asked; false without a key or a play.
@@ -41,4 +45,6 @@ private:
     std::string m_previousChannel;
     std::string m_programId;
     std::string m_programTitle;
+    bool m_visibleRadioOn = false;
+    std::string m_titleAddress;
 };

@@ -43,6 +43,8 @@ public:
     void SetMute(bool muted) override;
     void StopPeerClient() override;
 
+    const ChannelPlayer& Channels() const { return m_channels; }
+
 private:
     MemberLogin m_login;
     ChannelPlayer m_channels;

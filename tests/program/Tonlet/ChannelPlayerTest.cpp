@@ -22,12 +22,17 @@ TEST_F(ChannelPlayerTest, TheStoredChannelPlaysAfterTheLoginWithAFreshKey)
     EXPECT_TRUE(main->PlayStarted());
     EXPECT_EQ(g_currentChannel, "LarkFM");
     EXPECT_EQ(g_skinManager.GetButtonState(5008, 0), SkinButton::kSelected);
+    EXPECT_TRUE(peers.Channels().VisibleRadioOn());
+    EXPECT_TRUE(peers.Channels().TitleAddress().starts_with(g_descriptor.Get("titleurl") +
+                                                              "?ProgId=LK101&chnid=LarkFM&rvalue="))
+        << peers.Channels().TitleAddress();
 
     // A press on the other channel plays it, with its own key, once the short wait is over.
     platform.loop.SendMessage(main->Handle(), WM_SKIN_BUTTON, 5009, 0);
     platform.loop.Advance(130);
     EXPECT_EQ(Player()->Url(), g_descriptor.Get("channel.2") + "?Key=K2");
     EXPECT_EQ(g_settings.m_channel, "PulseFM");
+    EXPECT_FALSE(peers.Channels().VisibleRadioOn()) << "its programme has no visible radio";
 
     // Stop: the player stops and the tray offers the radio again.
     platform.loop.SendMessage(main->Handle(), WM_SKIN_BUTTON, 5003, 0);
