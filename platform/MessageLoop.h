@@ -48,6 +48,9 @@ public:
     // A modal message box over the owner (0: over the desktop). Texts are CP949.
     virtual MessageBoxResult ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                                             MessageBoxButtons buttons) = 0;
+    // Closes every message box being shown, as a close of its window would (Cancel, or No for a question), so
+    // that a program asked to end does not wait for a listener.
+    virtual void CloseMessageBoxes() = 0;
 
     // Called on the user-interface thread when the process is asked to terminate (SIGTERM, SIGINT).
     virtual void SetTerminationHandler(std::function<void()> handler) = 0;

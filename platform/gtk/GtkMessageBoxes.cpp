@@ -71,4 +71,13 @@ bool GtkMessageBoxes::CloseInnermost(MessageBoxResult result)
     return true;
 }
 
+void GtkMessageBoxes::CloseAll()
+{
+    // Each box leaves the list only once its own nested loop returns, so a copy is walked.
+    const std::vector<GtkDialog*> shown = shown_;
+    for (auto box = shown.rbegin(); box != shown.rend(); ++box) {
+        gtk_dialog_response(*box, GTK_RESPONSE_DELETE_EVENT);
+    }
+}
+
 }  // namespace platform

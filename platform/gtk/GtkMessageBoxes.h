@@ -22,6 +22,7 @@ public:
                           MessageBoxButtons buttons);
     // Answers the innermost box; false when none is shown.
     bool CloseInnermost(MessageBoxResult result);
+    void CloseAll();
 
 private:
     std::vector<GtkDialog*> shown_;

@@ -167,6 +167,11 @@ bool GtkMessageLoop::CloseMessageBox(MessageBoxResult result)
     return boxes_->CloseInnermost(result);
 }
 
+void GtkMessageLoop::CloseMessageBoxes()
+{
+    boxes_->CloseAll();
+}
+
 void GtkMessageLoop::RunUntilIdle()
 {
     while (g_main_context_pending(nullptr))

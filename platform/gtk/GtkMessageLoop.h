@@ -54,6 +54,7 @@ public:
     bool SaveWindowPng(WindowHandle window, const std::string& path);
     // Answers the innermost message box being shown; false when none is.
     bool CloseMessageBox(MessageBoxResult result);
+    void CloseMessageBoxes() override;
     // Handles whatever is ready now and returns without waiting.
     void RunUntilIdle();
     // Chooses a command of the menu popped up last, as a click on its item would; false when the menu has no

@@ -49,6 +49,8 @@ public:
     void EndModal(WindowHandle window, int code) override;
     MessageBoxResult ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                                     MessageBoxButtons buttons) override;
+    // Boxes here are answered as soon as they are shown, so none is ever open.
+    void CloseMessageBoxes() override {}
     void SetTerminationHandler(std::function<void()> handler) override;
     bool IsUiThread() const override;
     Rect WorkArea() const override { return m_workArea; }

@@ -390,6 +390,9 @@ void CTonletApp::OnAppExit()
         return;
     }
     m_exitRequested = true;
+    // An end asked for from outside (the session, another instance) may come while a box waits for the
+    // listener; nobody is there to answer it.
+    m_sys.loop->CloseMessageBoxes();
     // A login dialog still waiting is cancelled, so the start-up it belongs to can end.
     if (CLoginDlg* login = CLoginDlg::Current()) {
         login->EndDialog(CLoginDlg::kCancelled);

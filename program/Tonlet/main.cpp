@@ -7,6 +7,7 @@
 #include "platform/gstreamer/GstPlatform.h"
 #include "platform/gtk/GtkPlatform.h"
 #include "platform/posix/PosixPlatform.h"
+#include "platform/relay/RelayPlatform.h"
 #include "platform/secret/SecretPlatform.h"
 #include "program/Tonlet/Tonlet.h"
 
@@ -47,6 +48,11 @@ int main(int argc, char** argv)
     platform::LibsecretStore secrets;
     const auto http = platform::CurlHttpClient::Create();
     const auto media = platform::GstMediaSystem::Create();
+    platform::RelayOptions relayOptions;
+    if (const char* ca = std::getenv("VELOMIRA_CA_FILE")) {
+        relayOptions.caFile = ca;
+    }
+    const auto peers = platform::RelayPeerSystem::Create(relayOptions);
 
     platform::Services services;
     services.loop = loop.get();
@@ -63,6 +69,7 @@ int main(int argc, char** argv)
     services.profile = &profile;
     services.secrets = &secrets;
     services.media = media.get();
+    services.peers = peers.get();
     services.osVersion = platform::ReadOsVersion();
     // The service's own certificate authority, when it is not one the system trusts (the stand-in's).
     if (const char* ca = std::getenv("VELOMIRA_CA_FILE")) {

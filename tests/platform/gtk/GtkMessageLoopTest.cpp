@@ -266,6 +266,29 @@ TEST_F(GtkMessageLoopTest, MessageBoxKeepsTimersRunningUntilTheProgramAnswersIt)
     EXPECT_FALSE(loop->CloseMessageBox(MessageBoxResult::Ok));
 }
 
+TEST_F(GtkMessageLoopTest, ClosingAllMessageBoxesEndsNestedBoxesWithoutAnAnswer)
+{
+    ScriptedHandler handler;
+    auto window = MakeWindow(handler);
+    const WindowHandle handle = window->Handle();
+    std::vector<MessageBoxResult> inner;
+    handler.onMessage = [&](std::uint32_t msg, WParam id, LParam) -> LResult {
+        if (msg == kMsgTimer && id == 1) {
+            loop->KillTimer(handle, 1);
+            loop->SetTimer(handle, 2, 20);
+            inner.push_back(loop->ShowMessageBox(handle, "inner", "caption", MessageBoxButtons::YesNo));
+        } else if (msg == kMsgTimer && id == 2) {
+            loop->KillTimer(handle, 2);
+            loop->CloseMessageBoxes();
+        }
+        return 0;
+    };
+    loop->SetTimer(handle, 1, 20);
+    EXPECT_EQ(loop->ShowMessageBox(handle, "outer", "caption", MessageBoxButtons::Ok), MessageBoxResult::Cancel);
+    EXPECT_EQ(inner, std::vector<MessageBoxResult>{MessageBoxResult::No});
+    EXPECT_FALSE(loop->CloseMessageBox(MessageBoxResult::Ok));
+}
+
 // The program's timers may show a message box from their own handler; the same timer must keep ticking
 // meanwhile, one expiry at a time.
 TEST_F(GtkMessageLoopTest, TimerKeepsFiringWhileItsOwnHandlerShowsAMessageBox)
