@@ -53,6 +53,9 @@ std::optional<ServiceConfig> CommandLine::Parse(const std::vector<std::string>& 
             valid = !value.empty();
         } else if (option == "--name") {
             config.listenerName = value;
+        } else if (option == "--peer-streams") {
+            config.peerStreams = value == "on";
+            valid = value == "on" || value == "off";
         } else {
             error = "unknown option " + option;
             return std::nullopt;
@@ -72,7 +75,7 @@ std::optional<ServiceConfig> CommandLine::Parse(const std::vector<std::string>& 
 const char* CommandLine::Usage()
 {
     return "usage: obk-service --data DIR [--host 127.0.0.1] [--http-port N] [--https-port N] [--chat-port N]\n"
-           "                   [--offer-version V] [--server-time YYYYMMDDhhmmss]\n"
+           "                   [--offer-version V] [--server-time YYYYMMDDhhmmss] [--peer-streams on|off]\n"
            "       obk-service --data DIR --add-listener ID [--name NAME]   (the password on standard input)\n"
            "A port of 0 listens on any free port.\n";
 }

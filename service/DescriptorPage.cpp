@@ -1,5 +1,7 @@
 #include "service/DescriptorPage.h"
 
+#include <string_view>
+
 #include "service/RouteTable.h"
 #include "service/ServerTimePage.h"
 #include "service/TabMenuPage.h"
@@ -157,11 +159,12 @@ std::string Value(const Entry& entry, const ServiceAddresses& addresses)
 
 }  // namespace
 
-DescriptorPage::DescriptorPage(const ServiceAddresses& addresses, const std::string& offerVersion)
+DescriptorPage::DescriptorPage(const ServiceAddresses& addresses, const std::string& offerVersion, bool peerStreams)
 {
     m_descriptor.Value("version", offerVersion);
     for (const Entry& entry : kEntries) {
-        m_descriptor.Value(entry.key, Value(entry, addresses));
+        const bool peerChoice = std::string_view(entry.key) == "useabacast";
+        m_descriptor.Value(entry.key, peerChoice ? (peerStreams ? "1" : "0") : Value(entry, addresses));
     }
     // The client reads one main and one spare list of chat servers; both name the one stand-in.
     m_descriptor.Value("velomira.1", addresses.ChatServer());

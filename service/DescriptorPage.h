@@ -16,7 +16,7 @@ class DescriptorPage {
 public:
     static constexpr const char* kPath = "/tonlet/descriptor.txt";
 
-    DescriptorPage(const ServiceAddresses& addresses, const std::string& offerVersion);
+    DescriptorPage(const ServiceAddresses& addresses, const std::string& offerVersion, bool peerStreams);
 
     void AddRoutes(RouteTable& routes) const;
 

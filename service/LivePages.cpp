@@ -17,15 +17,16 @@ namespace obk {
 namespace {
 
 struct Channel {
-    const char* keyName;  // "fname" of the key request
-    const char* path;     // the descriptor's "channel.1" and "channel.2"
-    const char* name;     // as the broadcast plan names it
-    const char* file;     // the loop made by the build
+    const char* keyName;   // "fname" of the key request
+    const char* path;      // the descriptor's "channel.1" and "channel.2"
+    const char* peerPath;  // the peer-to-peer network's feed
+    const char* name;      // as the broadcast plan names it
+    const char* file;      // the loop made by the build
 };
 
 constexpr Channel kChannels[] = {
-    {"Lark_A_NoP2P", "/live/larkfm", "LarkFM", "larkfm.mp3"},
-    {"Pulse_A_NoP2P", "/live/pulsefm", "PulseFM", "pulsefm.mp3"},
+    {"Lark_A_NoP2P", "/live/larkfm", "/futurestream-larkfm-32", "LarkFM", "larkfm.mp3"},
+    {"Pulse_A_NoP2P", "/live/pulsefm", "/futurestream-pulsefm-32", "PulseFM", "pulsefm.mp3"},
 };
 
 std::filesystem::path LoopFolder(const std::string& configured)
@@ -133,13 +134,10 @@ void StartStream(const ChannelRoute& route, std::shared_ptr<void> place, const h
         "audio/mpeg", [connection](std::size_t, httplib::DataSink& sink) { return connection->Pump(sink); });
 }
 
-void ServeChannel(const ChannelRoute& route, const httplib::Request& request, httplib::Response& response)
+// Plays the channel to a listener already let in (a key's owner, or the peer network).
+void PlayTo(const ChannelRoute& route, const std::string& listener, const httplib::Request& request,
+            httplib::Response& response)
 {
-    const std::optional<std::string> userId = KeyOwner(route, request);
-    if (!userId) {
-        SessionKeys::Refuse(response);
-        return;
-    }
     if (!route.loop) {
         SendUnavailable("no audio", response);
         return;
@@ -149,19 +147,31 @@ void ServeChannel(const ChannelRoute& route, const httplib::Request& request, ht
         SendUnavailable("too many listeners", response);
         return;
     }
-    route.starts.Record({{"channel", route.channel.name}, {"userid", *userId}});
+    route.starts.Record({{"channel", route.channel.name}, {"userid", listener}});
     StartStream(route, std::move(place), request, response);
+}
+
+void ServeChannel(const ChannelRoute& route, const httplib::Request& request, httplib::Response& response)
+{
+    const std::optional<std::string> userId = KeyOwner(route, request);
+    if (!userId) {
+        SessionKeys::Refuse(response);
+        return;
+    }
+    PlayTo(route, *userId, request, response);
 }
 
 }  // namespace
 
-LivePages::LivePages(Store& store, const SessionKeys& keys, ServerClock clock, const std::string& loopFolder)
+LivePages::LivePages(Store& store, const SessionKeys& keys, ServerClock clock, const std::string& loopFolder,
+                     bool peerFeeds)
     : m_keys(keys),
       m_clock(std::move(clock)),
       m_starts(store, "streams"),
       m_streamKeys(std::make_shared<StreamKeys>()),
       m_places(std::make_shared<ListenerPlaces>(kMostListeners)),
-      m_loops(LoadLoops(LoopFolder(loopFolder)))
+      m_loops(LoadLoops(LoopFolder(loopFolder))),
+      m_peerFeeds(peerFeeds)
 {
 }
 
@@ -176,6 +186,11 @@ void LivePages::AddRoutes(RouteTable& routes) const
         routes.Get(kChannels[i].path, [route](const httplib::Request& request, httplib::Response& response) {
             ServeChannel(route, request, response);
         });
+        if (m_peerFeeds) {
+            routes.Get(kChannels[i].peerPath, [route](const httplib::Request& request, httplib::Response& response) {
+                PlayTo(route, "peer", request, response);
+            });
+        }
     }
     m_starts.AddRoute(routes);
 }

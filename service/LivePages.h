@@ -22,6 +22,8 @@ class StreamKeys;
 //   GET /live/larkfm?Key=<key> (or /live/pulsefm) answers endless audio/mpeg paced in real time, with the
 //   programme on air as the stream title when the player sends "Icy-MetaData: 1". A stream start is recorded on
 //   "/obk/recorded/streams".
+//   With the peer feeds on, GET /futurestream-larkfm-32 (or /futurestream-pulsefm-32) answers the same stream
+//   without a key, as the peer-to-peer network's source; its starts are recorded with "userid=peer".
 // Requests without a current session or key are refused with 403; a channel whose loop file is missing, or a
 // stream beyond kMostListeners, answers 503.
 class LivePages {
@@ -31,7 +33,8 @@ public:
     static constexpr int kMostListeners = 4;
 
     // The loops are read once, from loopFolder or, when it is empty, from "streams" beside the executable.
-    LivePages(Store& store, const SessionKeys& keys, ServerClock clock, const std::string& loopFolder);
+    LivePages(Store& store, const SessionKeys& keys, ServerClock clock, const std::string& loopFolder,
+              bool peerFeeds);
 
     void AddRoutes(RouteTable& routes) const;
 
@@ -43,6 +46,7 @@ private:
     std::shared_ptr<ListenerPlaces> m_places;
     // By the channel's place in the channel table; null where the loop could not be read.
     std::vector<std::shared_ptr<const Mp3Loop>> m_loops;
+    bool m_peerFeeds;
 };
 
 }  // namespace obk

@@ -116,7 +116,7 @@ bool ObkService::Start(const ServiceConfig& config)
 
     const ServerClock clock(config.serverTime);
     RouteTable routes;
-    DescriptorPage(*m_addresses, config.offerVersion).AddRoutes(routes);
+    DescriptorPage(*m_addresses, config.offerVersion, config.peerStreams).AddRoutes(routes);
     VersionReportPages(m_store).AddRoutes(routes);
     UpdateCatalog(*m_addresses).AddRoutes(routes);
     TabMenuPage(*m_addresses).AddRoutes(routes);
@@ -132,7 +132,7 @@ bool ObkService::Start(const ServiceConfig& config)
     ListeningLogPages(m_store, keys).AddRoutes(routes);
     ProgrammePages(*m_addresses, clock).AddRoutes(routes);
     ChatListPages(*m_addresses).AddRoutes(routes);
-    LivePages(m_store, keys, clock, config.streamDir).AddRoutes(routes);
+    LivePages(m_store, keys, clock, config.streamDir, config.peerStreams).AddRoutes(routes);
     TitlePage(clock).AddRoutes(routes);
     routes.MountOn(m_http->Server(), m_log);
     routes.MountOn(m_https->Server(), m_log);

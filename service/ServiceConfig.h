@@ -22,6 +22,9 @@ struct ServiceConfig {
     // The live channels' loop files (larkfm.mp3, pulsefm.mp3); empty reads them from "streams" beside the
     // executable, where the build puts them.
     std::string streamDir;
+    // The peer-to-peer network's feeds of the two channels are served, and the descriptor asks the client to
+    // receive the channels through its peer-to-peer client ("useabacast" 1) instead of the keyed streams.
+    bool peerStreams = false;
     // When set, the run only adds this listener to the store (the password read from standard input) and ends.
     std::string addListener;
     std::string listenerName;  // UTF-8; the id when empty

@@ -1,78 +1,22 @@
 // The real program started against the real stand-in service: it reads the descriptor from the address on its
 // command line and reports a version change exactly once.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <map>
-#include <sys/wait.h>
-#include <thread>
-#include <set>
-#include <cstdio>
-#include <memory>
 #include <optional>
+#include <set>
+#include <thread>
 
-#include "tests/e2e/XScreen.h"
-#include "tests/service/ChildProcess.h"
-#include "tests/service/TempDir.h"
+#include "tests/e2e/ProgramAgainstService.h"
 
 namespace {
 
-using obk::test::ChildProcess;
 using namespace std::chrono_literals;
 
-class StartupAgainstService : public ::testing::Test {
+class StartupAgainstService : public ProgramAgainstService {
 protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "the program needs an X display";
-        }
-        ASSERT_FALSE(m_folder.Path().empty());
-        m_root = m_folder.Path();
-        for (const char* folder : {"/config/OBK/Velomira", "/state", "/runtime", "/service"}) {
-            std::filesystem::create_directories(m_root + folder);
-        }
-        std::filesystem::permissions(m_root + "/runtime", std::filesystem::perms::owner_all);
-
-        ASSERT_TRUE(m_service.Start(OBK_SERVICE_PATH, {"--data", m_root + "/service", "--http-port", "0",
-                                                       "--https-port", "0"}));
-        for (int i = 0; i < 4; ++i) {
-            const auto line = m_service.ReadLine(20s);
-            ASSERT_TRUE(line.has_value()) << "obk-service did not start";
-            const size_t space = line->find(' ');
-            m_announced[line->substr(0, space)] = space == std::string::npos ? "" : line->substr(space + 1);
-        }
-        ASSERT_TRUE(m_announced.count("ready"));
-    }
-
-    void TearDown() override
-    {
-        m_service.Signal(SIGTERM);
-        m_service.Wait(10s);
-    }
-
-    std::unique_ptr<ChildProcess> Launch(const std::string& descriptorAddress)
-    {
-        auto program = std::make_unique<ChildProcess>();
-        if (!program->Start(VELOMIRA_PATH, {descriptorAddress},
-                            {"XDG_CONFIG_HOME=" + m_root + "/config", "XDG_STATE_HOME=" + m_root + "/state",
-                             "XDG_RUNTIME_DIR=" + m_root + "/runtime", "VELOMIRA_CA_FILE=" + m_announced["ca"]})) {
-            return nullptr;
-        }
-        return program;
-    }
-
-    static int ExitCode(ChildProcess& program)
-    {
-        const auto status = program.Wait(60s);
-        return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-    }
-
     // Starts the program, waits until its start-up has asked for the skin list (the step before the main window
     // opens), lets the main window come up, and asks the program to end as the desktop's session would.
     int RunProgram(const std::string& descriptorAddress)
@@ -90,30 +34,7 @@ protected:
         return ExitCode(*program);
     }
 
-    std::string Recorded(const std::string& path)
-    {
-        const std::string base = m_announced["descriptor-http"].substr(0, m_announced["descriptor-http"].find("/tonlet/"));
-        httplib::Client client(base);
-        const auto answer = client.Get(path.c_str());
-        return answer ? answer->body : "<no answer>";
-    }
-
-    int Requests(const std::string& path)
-    {
-        std::ifstream log(m_root + "/service/requests.log");
-        int count = 0;
-        for (std::string line; std::getline(log, line);) {
-            count += line.find(path) != std::string::npos ? 1 : 0;
-        }
-        return count;
-    }
-
     int DescriptorRequests() { return Requests("/tonlet/descriptor.txt"); }
-
-    obk::test::TempDir m_folder;
-    std::string m_root;
-    ChildProcess m_service;
-    std::map<std::string, std::string> m_announced;
 };
 
 TEST_F(StartupAgainstService, ReadsTheDescriptorItIsGivenAndReportsTheNewVersionOnce)
@@ -129,50 +50,6 @@ TEST_F(StartupAgainstService, ReadsTheDescriptorItIsGivenAndReportsTheNewVersion
     EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 1) << reports;
     EXPECT_NE(reports.find("gover=2.056&osver="), std::string::npos) << reports;
     EXPECT_NE(reports.find("&prever=2.040"), std::string::npos) << reports;
-}
-
-// A window with this title, waited for up to 30 s.
-std::optional<XScreen::Area> WaitForWindow(XScreen& screen, const std::string& title)
-{
-    std::optional<XScreen::Area> window;
-    for (int tries = 0; tries < 300 && !window; ++tries) {
-        std::this_thread::sleep_for(100ms);
-        window = screen.FindWindow(title);
-    }
-    return window;
-}
-
-// Logs in as the stand-in's demo listener through the login dialog, as a listener types.
-bool LogInAsDemo(XScreen& screen)
-{
-    const std::optional<XScreen::Area> dialog = WaitForWindow(screen, "로그인");
-    if (!dialog) {
-        return false;
-    }
-    // Keys go where the pointer is on a desktop without a window manager; the dialog takes them once it has
-    // drawn itself and put the focus in the id field, which a busy machine may take a while to do.
-    screen.MoveTo(dialog->x + dialog->width / 2, dialog->y + 5);
-    std::this_thread::sleep_for(1500ms);
-    for (const char* key : {"d", "e", "m", "o", "Tab", "d", "e", "m", "o", "1", "2", "3", "4", "Return"}) {
-        screen.PressKey(key);
-    }
-    return true;
-}
-
-// The rectangle a skin pack gives an element, from its description file.
-std::optional<XScreen::Area> PackRectangle(const std::string& pack, const std::string& element)
-{
-    std::ifstream file(std::string(VELOMIRA_PROGRAM_DIR) + "/skin2/" + pack + "/Skin.txt");
-    for (std::string line; std::getline(file, line);) {
-        if (line.starts_with(element + "=")) {
-            XScreen::Area area;
-            if (std::sscanf(line.c_str() + element.size() + 1, "%d,%d,%d,%d", &area.x, &area.y, &area.width,
-                            &area.height) == 4) {
-                return area;
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 TEST_F(StartupAgainstService, ShowsTheSkinnedMainWindowAndItsMenuEndsTheProgramWithTheSettingsSaved)

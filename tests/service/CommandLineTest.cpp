@@ -16,6 +16,7 @@ TEST(CommandLine, DefaultsAreThoseOfTheDemo)
     EXPECT_EQ(config->chatPort, 22220);
     EXPECT_EQ(config->offerVersion, "2.056");
     EXPECT_EQ(config->serverTime, "");
+    EXPECT_FALSE(config->peerStreams);
 }
 
 TEST(CommandLine, TakesEveryOption)
@@ -23,7 +24,7 @@ TEST(CommandLine, TakesEveryOption)
     std::string error;
     const std::optional<obk::ServiceConfig> config = obk::CommandLine::Parse(
         {"--host", "127.0.0.2", "--http-port", "0", "--https-port", "65535", "--chat-port", "22221",
-         "--offer-version", "2.1", "--server-time", "20270315093000", "--data", "rel/dir"},
+         "--offer-version", "2.1", "--server-time", "20270315093000", "--peer-streams", "on", "--data", "rel/dir"},
         error);
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->dataDir, "rel/dir");
@@ -33,6 +34,7 @@ TEST(CommandLine, TakesEveryOption)
     EXPECT_EQ(config->chatPort, 22221);
     EXPECT_EQ(config->offerVersion, "2.1");
     EXPECT_EQ(config->serverTime, "20270315093000");
+    EXPECT_TRUE(config->peerStreams);
 }
 
 TEST(CommandLine, RefusesMalformedArguments)
@@ -47,6 +49,7 @@ TEST(CommandLine, RefusesMalformedArguments)
         {"--data", "/d", "--https-port", "80x"},
         {"--data", "/d", "--chat-port", ""},
         {"--data", "/d", "--verbose", "1"},
+        {"--data", "/d", "--peer-streams", "yes"},
         {"--data", "/d", "stray"},
     };
     for (const std::vector<std::string>& arguments : cases) {

@@ -243,3 +243,41 @@ TEST_F(LiveChannelTest, TitlePageShowsTheProgrammeAndItsHours)
 }
 
 }  // namespace
+
+TEST_F(LiveChannelTest, ThePeerNetworksFeedsPlayWithoutAKeyOnlyWhenTheServiceOffersThem)
+{
+    httplib::Client plain("http://127.0.0.1:" + std::to_string(m_service.HttpPort()));
+    const httplib::Result absent = plain.Get("/futurestream-larkfm-32?displayerrors=false&launchplayer=false");
+    ASSERT_TRUE(absent);
+    EXPECT_EQ(absent->status, 404);
+    EXPECT_EQ(m_client->Address("useabacast"), "0");
+
+    obk::ServiceConfig config;
+    config.dataDir = m_dir.Path() + "/peer";
+    config.httpPort = 0;
+    config.httpsPort = 0;
+    config.streamDir = OBK_STREAM_DIR;
+    config.peerStreams = true;
+    obk::ObkService service;
+    ASSERT_TRUE(service.Start(config)) << service.Error();
+    EXPECT_EQ(DescriptorClient(service).Address("useabacast"), "1");
+    httplib::Client peer("http://127.0.0.1:" + std::to_string(service.HttpPort()));
+    peer.set_read_timeout(10);
+    std::string body;
+    int status = 0;
+    peer.Get(
+        "/futurestream-pulsefm-32?displayerrors=false&launchplayer=false",
+        [&status](const httplib::Response& response) {
+            status = response.status;
+            return true;
+        },
+        [&body](const char* data, std::size_t length) {
+            body.append(data, length);
+            return body.size() < kPastHeadStart;
+        });
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(obk::Mp3FrameHeader::Parse(body));
+    const httplib::Result starts = peer.Get("/obk/recorded/streams");
+    ASSERT_TRUE(starts);
+    EXPECT_EQ(starts->body, "channel=PulseFM&userid=peer\r\n");
+}

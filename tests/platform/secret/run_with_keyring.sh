@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Runs a command against a private, unlocked GNOME keyring on a private session bus, so that tests reach a
-# real Secret Service without a desktop session and without touching the user's own keyring.
+# real Secret Service without a desktop session and without touching the user's own keyring. The sound server
+# stays reachable although the runtime folder changes.
 set -euo pipefail
+
+if [ -z "${PULSE_SERVER:-}" ] && command -v pactl >/dev/null; then
+    server=$(LC_ALL=C pactl info 2>/dev/null | sed -n 's/^Server String: //p' || true)
+    case "$server" in
+        /*) export PULSE_SERVER="unix:$server" ;;
+        ?*) export PULSE_SERVER="$server" ;;
+    esac
+fi
 
 if [ "$#" -eq 0 ]; then
     echo "usage: $0 command [argument...]" >&2
