@@ -36,6 +36,37 @@ CApiSock::~CApiSock()
     CloseSocket();
 }
 
+void CApiSock::Reset()
+{
+    CloseSocket();
+    m_nRawMode = 0;
+    m_uSockUnique = -1;
+    m_pLinkObj = nullptr;
+    m_pManager = nullptr;
+    m_bCloseRequested = false;
+    m_bShutdownDone = false;
+    m_nSockHandleState = enSockStateTryConnect;
+    m_uStateTick = 0;
+    m_uCloseTick = 0;
+    m_nReadState = enSockIoIdle;
+    m_nWriteState = enSockIoIdle;
+    m_uLastReadTick = 0;
+    m_uLastWriteTick = 0;
+    m_bError = false;
+    m_bPingSent = false;
+    m_uPingTick = 0;
+    // Released rather than emptied: a pooled object may wait a long time for its next connection.
+    m_clsReadBuf.Clear();
+    m_clsSendQueue.Clear();
+    m_nSendHead = 0;
+    m_strMgrName.Empty();
+    const CApiTcpSetting clsDefaults;
+    m_nMaxPendingSize = clsDefaults.m_nMaxPendingSize;
+    m_nMaxSockPktSize = clsDefaults.m_nMaxSockPktSize;
+    m_nMaxFragmemt = clsDefaults.m_nMaxFragmemt;
+    m_clsParser = CApiStreamParser();
+}
+
 void CApiSock::Init(void* pManager, const CApiTcpSetting& clsSetting, const CApiSockUni& clsReg, void* pLinkObj,
                     std::int32_t nRawMode, std::int32_t nState)
 {
@@ -244,7 +275,12 @@ bool CApiSock::Send(const void* pData, int nSize)
 
 bool CApiSock::QueueOnly(const CApiSerial& clsPacket)
 {
-    return clsPacket.GetSize() > 0 && Enqueue(clsPacket.GetData(), clsPacket.GetSize());
+    return QueueOnly(clsPacket.GetData(), clsPacket.GetSize());
+}
+
+bool CApiSock::QueueOnly(const void* pData, int nSize)
+{
+    return nSize > 0 && Enqueue(static_cast<const std::uint8_t*>(pData), nSize);
 }
 
 bool CApiSock::Flush()
@@ -360,4 +396,11 @@ void CApiSock::CloseSocket()
         close(m_hSocket);
         m_hSocket = -1;
     }
+}
+
+int CApiSock::DetachSocket()
+{
+    const int hSocket = m_hSocket;
+    m_hSocket = -1;
+    return hSocket;
 }

@@ -12,9 +12,13 @@ class CApiTcpSetting;
 
 // One TCP connection of a socket manager: its read buffer and framing, its send queue, keep-alive and timeouts.
 // It belongs to the plexer thread that runs its manager; nothing here locks. The socket is non-blocking in use
-// whatever its file mode, and the object owns it: CloseSocket or the destructor closes it.
+// whatever its file mode, and the object owns it: CloseSocket or the destructor closes it, unless DetachSocket
+// gave it up first.
 class CApiSock {
 public:
+    // Set by the pool that hands the object out (CApiIndexPool): block number × 256 + slot.
+    int m_nClassIndex = -1;
+
     enum { enSockStateTryConnect = 11, enSockStateConnect = 12, enSockRegDelete = 13 };
     // Read and write states; only a write ever blocks.
     enum { enSockIoBlocked = 21, enSockIoIdle = 22 };
@@ -31,6 +35,9 @@ public:
     ~CApiSock();
     CApiSock(const CApiSock&) = delete;
     CApiSock& operator=(const CApiSock&) = delete;
+
+    // Back to the fresh state, the socket closed and the buffers released, for the next use from the pool.
+    void Reset();
 
     // Take over the registered socket: accepted (connected at once) or still connecting. Every tick starts now;
     // the setting gives the limits and the manager name of the traces.
@@ -57,6 +64,7 @@ public:
     bool Send(const CApiSerial& clsPacket);
     bool Send(const void* pData, int nSize);
     bool QueueOnly(const CApiSerial& clsPacket);
+    bool QueueOnly(const void* pData, int nSize);
     // Sends one slice of at most m_nMaxFragmemt bytes from the front of the queue; false once the error flag is set.
     bool Flush();
 
@@ -72,12 +80,18 @@ public:
     // The manager has closed the connection; the object waits for DeleteDue before it may be reused.
     void MarkDelete();
     bool DeleteDue(std::uint32_t uNow, std::int32_t nDelay) const;
+    // Marks the connection for closing, as a socket error would; the manager closes it at its next look.
+    void SetError() { m_bError = true; }
+    // The client's link object: set once the client has taken the connection, taken away when its close is
+    // reported.
+    void SetLinkObj(void* pLinkObj) { m_pLinkObj = pLinkObj; }
     void CloseSocket();
+    // Gives the handle up without closing it: the system has handed the number to another socket already.
+    int DetachSocket();
 
     int GetSocket() const { return m_hSocket; }
     CApiSockUni GetSockUni() const { return CApiSockUni(m_hSocket, m_uSockUnique); }
     std::int32_t GetClassIndex() const { return m_nClassIndex; }
-    void SetClassIndex(std::int32_t nClassIndex) { m_nClassIndex = nClassIndex; }
     std::int32_t GetRawMode() const { return m_nRawMode; }
     void* GetLinkObj() const { return m_pLinkObj; }
     void* GetManager() const { return m_pManager; }
@@ -106,7 +120,6 @@ private:
     std::uint32_t IdleFor(std::uint32_t uNow) const;
 
     int m_hSocket = -1;
-    std::int32_t m_nClassIndex = -1;
     std::int32_t m_nRawMode = 0;
     std::int32_t m_uSockUnique = -1;
     void* m_pLinkObj = nullptr;
