@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Enough for a player to start at once without waiting on the pace.
-constexpr std::chrono::microseconds kHeadStart = 2s;
+constexpr std::chrono::microseconds kHeadStart = 6s;
 // Short beside the player's buffer, and the longest a stopping server waits on a stream.
 constexpr std::chrono::milliseconds kPause = 100ms;
 

@@ -2,8 +2,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace obk::test {
+class ChildProcess;
+}
 
 // A private sink on this machine's sound server that plays nowhere, and what a program sent to it, read from its
 // monitor: a test hears the program without a sound card and without hearing any other program.
@@ -23,6 +30,13 @@ public:
     // The sink's sound over the time given, mono, kRate samples a second.
     std::vector<std::int16_t> Record(std::chrono::milliseconds length, const std::string& scratchFile) const;
 
+    // How long after start() the first sound reached the sink (within about 20 ms, plus the recorder's own
+    // latency), or nothing when none came within the limit or start() failed. The sink is listened to before
+    // start() is called.
+    std::optional<std::chrono::milliseconds> TimeToSound(const std::function<bool()>& start,
+                                                         std::chrono::milliseconds limit,
+                                                         const std::string& scratchFile) const;
+
     // Root mean square, 0 (silence) to 1 (full scale).
     static double Loudness(const std::vector<std::int16_t>& samples);
     // The largest share of energy below about 200 Hz in any second of the samples: high for a beat on a kick
@@ -30,7 +44,10 @@ public:
     static double LargestLowBandShare(const std::vector<std::int16_t>& samples);
 
 private:
+    bool StartRecorder(obk::test::ChildProcess& recorder, const std::string& scratchFile) const;
+
     std::string m_server;
     std::string m_name;
     std::string m_module;
+    std::unique_ptr<obk::test::ChildProcess> m_keepAwake;
 };

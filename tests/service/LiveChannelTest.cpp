@@ -27,7 +27,7 @@ constexpr const char* kPinnedNow = "20270315093000";
 constexpr const char* kLark = "Lark_A_NoP2P";
 constexpr const char* kPulse = "Pulse_A_NoP2P";
 // More than the head start the service sends at once, so that a read this long has waited on the pace.
-constexpr std::size_t kPastHeadStart = 24 * 1024;
+constexpr std::size_t kPastHeadStart = 64 * 1024;
 constexpr std::size_t kTitleInterval = 8192;
 
 // The largest layer III frame there is: 320 kbit/s at 32 kHz, padded.
