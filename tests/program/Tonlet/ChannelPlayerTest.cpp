@@ -70,4 +70,24 @@ TEST_F(ChannelPlayerTest, ThePlayersStatesBecomeTheMainWindowsBufferingDisplay)
     EXPECT_FALSE(main->IsBufferingShown()) << "playing again settles the display";
 }
 
+TEST_F(ChannelPlayerTest, APressWhileBufferingPlaysTheOtherChannelAndAFailedStreamIsNotRestarted)
+{
+    Start();
+    ASSERT_NE(Player(), nullptr);
+    Player()->EmitState(platform::PlayState::Buffering);
+    platform.loop.RunUntilIdle();
+    ASSERT_TRUE(main->IsBufferingShown());
+    platform.loop.SendMessage(main->Handle(), WM_SKIN_BUTTON, 5009, 0);
+    platform.loop.Advance(130);
+    EXPECT_EQ(Player()->Url(), g_descriptor.Get("channel.2") + "?Key=K2");
+    EXPECT_FALSE(main->IsBufferingShown()) << "the old stream's buffering is not shown over the new one";
+
+    // A live stream that fails stays stopped until the listener plays again; nothing asks for a key meanwhile.
+    const size_t calls = Player()->Calls().size();
+    Player()->EmitError("connection lost");
+    platform.loop.Advance(5000);
+    EXPECT_EQ(Player()->State(), platform::PlayState::Stopped);
+    EXPECT_EQ(Player()->Calls().size(), calls);
+}
+
 }  // namespace

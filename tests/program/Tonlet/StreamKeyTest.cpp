@@ -14,6 +14,10 @@ TEST(StreamKey, ReadsTheKeyOnlyFromAWholeElementThatDoesNotStartTheLine)
         {"<?xml version=\"1.0\"?><mmskey><![CDATA[Key=abc]]></mmskey>  \r\n", "abc"},
         {"<mmskey><![CDATA[Key=abc]]></mmskey>", std::nullopt},
         {"x<mmskey><![CDATA[Key=abc", std::nullopt},
+        // The rest of an element split over two lines.
+        {"]]></mmskey>", std::nullopt},
+        {"<a>x</a> <mmskey><![CDATA[Key=k1]]></mmskey><b>y</b>", "k1"},
+        {"x<mmskey><![CDATA[Key=a&b c%2F=]]></mmskey>", "a&b c%2F="},
         {"// x<mmskey><![CDATA[Key=abc]]></mmskey>", std::nullopt},
         {"x<mmskey><![CDATA[Key=]]></mmskey>", ""},
         {"", std::nullopt},
