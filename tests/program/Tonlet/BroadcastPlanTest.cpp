@@ -62,6 +62,17 @@ TEST_F(PlanTest, SectionsBecomeChannelsAndLinesOfEightFieldsOrMoreTheirProgramme
     }
 }
 
+TEST_F(PlanTest, APlanThatCannotBeReadLeavesTheOneHeldBefore)
+{
+    Answer("programurl", "[LarkFM]\n" + Programme("a", "202603020600", "202603020800"));
+    ASSERT_TRUE(g_broadcastPlan.FetchBroadcastPlan(session.get()));
+    for (const int status : {404, 500}) {
+        Answer("programurl", "[PulseFM]\n", status);
+        EXPECT_FALSE(g_broadcastPlan.FetchBroadcastPlan(session.get())) << status;
+        EXPECT_EQ(OutlineOf(g_broadcastPlan), (Outline{{"LarkFM", {"LarkFM:a"}}})) << status;
+    }
+}
+
 TEST_F(PlanTest, AProgrammeKeepsTwelveFieldsFillingMissingOnesWithEmpties)
 {
     Answer("programurl", "[LarkFM]\nk;t;m;id;v;s;e;board\n1;2;3;4;5;6;7;8;9;10;11;12;13;14\n");
