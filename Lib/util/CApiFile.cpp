@@ -43,12 +43,14 @@ int CApiFile::Write(const void* pData, int nLength)
     return static_cast<int>(std::fwrite(pData, 1, static_cast<size_t>(nLength), m_pFile));
 }
 
-void CApiFile::Close()
+bool CApiFile::Close()
 {
-    if (m_pFile != nullptr) {
-        std::fclose(m_pFile);
-        m_pFile = nullptr;
+    if (m_pFile == nullptr) {
+        return true;
     }
+    const bool bFlushed = std::fclose(m_pFile) == 0;
+    m_pFile = nullptr;
+    return bFlushed;
 }
 
 int CApiFile::WriteWholeFile(const char* pPath, const void* pData, int nLength)

@@ -15,7 +15,8 @@ public:
     bool OpenWrite(const char* pPath);
     int Read(void* pData, int nLength);
     int Write(const void* pData, int nLength);
-    void Close();
+    // False when buffered bytes could not be written out; closing a closed file succeeds.
+    bool Close();
 
     // -1 when the file cannot be opened, else the bytes written or read.
     static int WriteWholeFile(const char* pPath, const void* pData, int nLength);

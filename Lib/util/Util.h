@@ -18,6 +18,8 @@
 #include "Lib/util/CApiPtrArray.h"
 #include "Lib/util/CApiSerial.h"
 #include "Lib/util/CApiSerialObj.h"
+#include "Lib/util/CApiSetupFile.h"
+#include "Lib/util/CApiSetupItem.h"
 #include "Lib/util/CApiStack.h"
 #include "Lib/util/CApiString.h"
 #include "Lib/util/CApiStringArray.h"
