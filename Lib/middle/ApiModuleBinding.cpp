@@ -98,6 +98,21 @@ std::string g_missingExport;
 
 }  // namespace
 
+int BindExports(const ApiExportLookup& lookup)
+{
+    g_moduleExports = ApiModuleExports();
+    g_missingExport.clear();
+    for (const Export& entry : kExports) {
+        void* address = lookup(entry.name);
+        if (address == nullptr) {
+            g_missingExport = entry.name;
+            return 0;
+        }
+        entry.store(g_moduleExports, address);
+    }
+    return 1;
+}
+
 int BindModule(const char* pModulePath)
 {
     UnbindModule();
@@ -106,15 +121,7 @@ int BindModule(const char* pModulePath)
     if (g_moduleHandle == nullptr) {
         return 0;
     }
-    for (const Export& entry : kExports) {
-        void* address = ::dlsym(g_moduleHandle, entry.name);
-        if (address == nullptr) {
-            g_missingExport = entry.name;
-            return 0;
-        }
-        entry.store(g_moduleExports, address);
-    }
-    return 1;
+    return BindExports([](const char* pName) { return ::dlsym(g_moduleHandle, pName); });
 }
 
 int UnbindModule()
@@ -125,6 +132,15 @@ int UnbindModule()
     }
     g_moduleExports = ApiModuleExports();
     return 1;
+}
+
+std::vector<std::string> GetExportNames()
+{
+    std::vector<std::string> names;
+    for (const Export& entry : kExports) {
+        names.emplace_back(entry.name);
+    }
+    return names;
 }
 
 const char* GetMissingExport()

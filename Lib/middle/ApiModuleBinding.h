@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "netmodule/QxNetModule10.h"
 
 // The network module's exports as the program binds them by name at run time: one pointer each, null until bound.
@@ -76,11 +80,17 @@ struct ApiModuleExports {
 // The exports of the module bound last; all null while none is.
 extern ApiModuleExports g_moduleExports;
 
-// Loads the module from the path given and binds every export in a fixed order: 1 when all are bound; 0 when the
-// module cannot be loaded or an export is missing (the first missing one ends the binding; the module stays loaded
-// and the table partly filled until UnbindModule).
+// Finds an export of a loaded module by name; nullptr when it has none.
+using ApiExportLookup = std::function<void*(const char* pName)>;
+
+// Binds every export in a fixed order through the lookup: 1 when all are bound; 0 when one is missing (the first
+// missing one ends the binding, the table stays partly filled until UnbindModule).
+int BindExports(const ApiExportLookup& lookup);
+// Loads the module from the path given with the system loader and binds it; 0 also when it cannot be loaded.
 int BindModule(const char* pModulePath);
-// Unloads the module when one is loaded and clears the table; 1.
+// Unloads a module BindModule loaded and clears the table; 1.
 int UnbindModule();
+// Every export's name, in the binding order.
+std::vector<std::string> GetExportNames();
 // The name of the export the last binding stopped at, or empty.
 const char* GetMissingExport();
