@@ -164,6 +164,11 @@ int CApiUdpManager::GetPlexerKind() const
     return m_nPlexerKind;
 }
 
+CApiSockUni CApiUdpManager::GetSockUni() const
+{
+    return m_clsSock.IsValid() ? CApiSockUni(m_clsSock.GetHandle(), m_uSockUnique) : CApiSockUni();
+}
+
 void CApiUdpManager::SetMcastInterface(const char* pIp)
 {
     m_strMcastIf = pIp != nullptr ? pIp : "";

@@ -57,6 +57,8 @@ public:
     void Trace(int nIndex, CApiString* pStr) override;
 
     int GetCtrlID() const { return m_nCtrlID; }
+    // The registration of the open socket, or none.
+    CApiSockUni GetSockUni() const;
 
 private:
     bool OpenSocket();
