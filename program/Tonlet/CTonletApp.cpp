@@ -1,8 +1,10 @@
 #include "program/Tonlet/CTonletApp.h"
 
+#include "Lib/middle/ApiModuleBinding.h"
 #include "Lib/util/Util.h"
 #include "program/Tonlet/AnswerText.h"
 #include "program/Tonlet/CLoginDlg.h"
+#include "program/Tonlet/CMeadowTalkService.h"
 #include "program/Tonlet/CTonletDlg.h"
 #include "program/Tonlet/FormEncode.h"
 #include "program/Tonlet/Globals.h"
@@ -56,6 +58,7 @@ CTonletApp::CTonletApp(platform::Services& services) : m_sys(services), m_descri
 
 CTonletApp::~CTonletApp()
 {
+    ReleaseNetModule();
     m_sys.instanceChannel->StopListening();
     if (g_theApp == this) {
         g_theApp = nullptr;
@@ -123,6 +126,11 @@ CTonletApp::StartupEnd CTonletApp::InitInstance(const std::vector<std::string>& 
 
     CheckInstalledSkins();
     g_serverClock.QueryServerTime(m_session.get());
+    if (!LoadNetModule()) {
+        return StartupEnd::NetModuleMissing;
+    }
+    m_meadowTalk = std::make_unique<CMeadowTalkService>();
+    m_meadowTalk->StartNetwork();
 
     if (!m_exitRequested) {
         RunMainWindow();
@@ -183,10 +191,38 @@ int CTonletApp::ExitInstance()
     g_modelessDialogs.DeleteAll();
     g_settings.Save();
     m_session.reset();
+    ReleaseNetModule();
     g_settings.ReleaseLists();
     m_commandWindow.reset();
     m_sys.instanceLock->Release();
     return 0;
+}
+
+// The network module is loaded from the program's own folder only, never from a search path.
+bool CTonletApp::LoadNetModule()
+{
+    m_netModule = m_sys.modules != nullptr ? m_sys.modules->Load(ProgramDir() + "/" + kNetModuleFile) : nullptr;
+    g_netModuleState =
+        m_netModule ? BindExports([this](const char* pName) { return m_netModule->Symbol(pName); }) : 0;
+    if (g_netModuleState == 1) {
+        return true;
+    }
+    ReleaseNetModule();
+    ShowMessage(texts::kNetModuleMissing, platform::MessageBoxButtons::Ok);
+    g_settings.ClearDllStamps();
+    return false;
+}
+
+// The plexers stop before the instance goes, and the instance goes before the module is unloaded.
+void CTonletApp::ReleaseNetModule()
+{
+    if (m_meadowTalk) {
+        m_meadowTalk->CloseAll();
+        m_meadowTalk.reset();
+    }
+    UnbindModule();
+    m_netModule.reset();
+    g_netModuleState = 0;
 }
 
 // Tells the service once which version replaced which, the first time a newer program runs.

@@ -12,6 +12,8 @@ class CTonletDlg;
 
 // The application object: decides whether this instance may run, prepares the process-wide services, runs
 // the main window and tears everything down in a fixed order.
+class CMeadowTalkService;
+
 class CTonletApp : private platform::WindowHandler {
 public:
     // The exit command of the tray menu; other instances and termination signals ask for it too.
@@ -26,8 +28,12 @@ public:
         PartnerRunning,
         OtherInstanceKept,
         AutostartDisabled,
+        NetModuleMissing,
         MainWindowEnded,
     };
+
+    // The network module's file in the program's folder.
+    static constexpr const char* kNetModuleFile = "libQxNetModule10.so";
 
     explicit CTonletApp(platform::Services& services);
     ~CTonletApp() override;
@@ -71,6 +77,10 @@ private:
     void ListenForOtherInstances();
     void SendVersionReport();
     void CheckInstalledSkins();
+    // Loads and binds the network module; on failure the listener is told and the library stamps are cleared,
+    // so that the next start fetches the libraries again.
+    bool LoadNetModule();
+    void ReleaseNetModule();
     void CloseDownMainWindow(CTonletDlg& main);
     std::string ProgramDir() const;
     void OnPreferences();
@@ -80,6 +90,8 @@ private:
     platform::Services& m_sys;
     std::unique_ptr<platform::Window> m_commandWindow;
     std::unique_ptr<platform::HttpSession> m_session;
+    std::unique_ptr<platform::Module> m_netModule;
+    std::unique_ptr<CMeadowTalkService> m_meadowTalk;
     std::string m_descriptorAddress;
     bool m_exitRequested = false;
 };

@@ -11,6 +11,7 @@ extern const util::Cp949Literal kPartnerRunning;
 extern const util::Cp949Literal kAlreadyRunning;
 // printf form: the error kind and the error name.
 extern const util::Cp949Literal kDamagedSkin;
+extern const util::Cp949Literal kNetModuleMissing;
 extern const util::Cp949Literal kSkinListUnavailable;
 
 // The main window and the tray menu.

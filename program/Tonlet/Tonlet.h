@@ -6,6 +6,7 @@
 #include "program/Tonlet/BmpImage.h"
 #include "program/Tonlet/BroadcastPlan.h"
 #include "program/Tonlet/CLoginDlg.h"
+#include "program/Tonlet/CMeadowTalkService.h"
 #include "program/Tonlet/CPlayerHost.h"
 #include "program/Tonlet/CSkinDialog.h"
 #include "program/Tonlet/CTonletApp.h"

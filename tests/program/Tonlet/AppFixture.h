@@ -4,11 +4,16 @@
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "program/Tonlet/Tonlet.h"
+#include "tests/program/Tonlet/NetModuleForTests.h"
 
 // Fresh program-wide state for each test of the application object.
 class AppFixture : public ::testing::Test {
 protected:
-    AppFixture() { ResetGlobals(); }
+    AppFixture()
+    {
+        ResetGlobals();
+        InstallNetModule(platform.modules, platform.folders.ProgramDir());
+    }
     ~AppFixture() override { ResetGlobals(); }
 
     static void ResetGlobals()

@@ -69,6 +69,41 @@ TEST_F(AppTest, FirstInstanceTakesTheLockLoadsAndSavesTheSettings)
     EXPECT_EQ(platform.profile.GetString("2.0", "Version", ""), "2.056");
     EXPECT_TRUE(platform.loop.MessageBoxes().empty());
     EXPECT_EQ(g_osMajor, 6);
+
+    // The network module is bound and its window plexer started, until the exit lets it go.
+    EXPECT_EQ(g_netModuleState, 1);
+    ASSERT_NE(g_meadowTalk, nullptr);
+    EXPECT_TRUE(g_meadowTalk->IsNetworkReady());
+    app.ExitInstance();
+    EXPECT_EQ(g_meadowTalk, nullptr);
+    EXPECT_EQ(g_netModuleState, 0);
+    EXPECT_EQ(g_moduleExports.CreateMainInstance, nullptr);
+}
+
+TEST_F(AppTest, WithoutACompleteNetworkModuleTheStartEndsBeforeAnyWindowAndTheLibrariesAreFetchedAgain)
+{
+    std::vector<std::string> lacking = GetExportNames();
+    lacking.pop_back();
+    for (const auto& exports : {std::vector<std::string>(), lacking}) {
+        SCOPED_TRACE(exports.size());
+        if (exports.empty()) {
+            platform.modules = platform::FakeModuleLoader();
+        } else {
+            InstallNetModule(platform.modules, platform.folders.ProgramDir(), exports);
+        }
+        platform.profile.Data().Set("2.0", "DllUpdate", ProfileValue::Text("20261201000001"));
+        platform.profile.Data().Set("2.0\\dll", "dll1", ProfileValue::Text("QxNetModule10.dll;20261201000001"));
+        RunningApp app(platform.Get());
+        app.ConstructStatics();
+        EXPECT_EQ(app.InitInstance({}), StartupEnd::NetModuleMissing);
+        EXPECT_FALSE(app.ran);
+        EXPECT_EQ(g_netModuleState, 0);
+        ASSERT_FALSE(platform.loop.MessageBoxes().empty());
+        EXPECT_EQ(platform.loop.MessageBoxes().back().text, texts::kNetModuleMissing.Get());
+        EXPECT_EQ(platform.profile.GetString("2.0", "DllUpdate", "x"), "");
+        EXPECT_EQ(platform.profile.GetString("2.0\\dll", "dll1", "x"), "");
+        app.ExitInstance();
+    }
 }
 
 TEST_F(AppTest, StaticConstructionRetriesTheLockFiveTimesHalfASecondApart)

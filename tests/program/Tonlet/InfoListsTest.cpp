@@ -73,6 +73,7 @@ TEST_F(SkinCheckTest, PacksMissingOrOlderThanTheServicesAreForgottenFromTheStore
         using CTonletApp::CTonletApp;
         void RunMainWindow() override {}
     } app(platform.Get());
+    InstallNetModule(platform.modules, platform.folders.ProgramDir());
     app.ConstructStatics();
     g_settings.SetStores(&platform.profile, &platform.secrets);
     platform.profile.WriteString("2.0", "SkinUpdate", "20260101000000");

@@ -18,7 +18,8 @@ struct RealServices {
         : instanceLock(root + "/instance.lock"),
           partnerLock(root + "/partner.lock"),
           channel(root + "/instance.sock"),
-          profile(root + "/config/profile.reg")
+          profile(root + "/config/profile.reg"),
+          folders(root)
     {
         services.loop = &loop;
         services.clock = &clock;
@@ -29,6 +30,9 @@ struct RealServices {
         services.processes = &processes;
         services.profile = &profile;
         services.secrets = &secrets;
+        services.folders = &folders;
+        services.modules = &modules;
+        InstallNetModule(modules, folders.ProgramDir());
     }
 
     platform::VirtualClock virtualClock;
@@ -41,6 +45,8 @@ struct RealServices {
     platform::PosixProcessControl processes;
     platform::FileProfileStore profile;
     platform::FakeSecretStore secrets;
+    platform::FakeFolders folders;
+    platform::FakeModuleLoader modules;
     platform::Services services;
 };
 
