@@ -11,9 +11,9 @@ class CApiEventSink {
 public:
     virtual ~CApiEventSink() = default;
 
-    // A client timer; the answer goes back to the control.
-    virtual int OnSinkTimer(int nCtrlId, int nTimerId) = 0;
-    virtual void OnSinkCheck(int nCtrlId) = 0;
+    // A client timer; the answer goes back to the control. Sinks that set no timers of their own answer 0.
+    virtual int OnSinkTimer(int /*nCtrlId*/, int /*nTimerId*/) { return 0; }
+    virtual void OnSinkCheck(int /*nCtrlId*/) {}
     // The plexer has shut down: the control's sockets are gone, without events of their own.
     virtual void OnSinkClosed(int nCtrlId) = 0;
     // An item posted to the control that only this process knows (items that carry a record are meant for

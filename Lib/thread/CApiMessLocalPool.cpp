@@ -25,3 +25,16 @@ CApiItemPtr<CApiProxyMessItem> CApiMessLocalPool::Alloc()
     m_vecStack.pop_back();
     return pItem;
 }
+
+CApiItemPtr<CApiProxyMessItem> CApiMessLocalPool::AllocCommand(std::int32_t nCommand, const CApiMessAddr& clsDest,
+                                                               const CApiMessAddr& clsSource)
+{
+    CApiItemPtr<CApiProxyMessItem> pCmd = Alloc();
+    if (!API_ASSERT(pCmd != NULL)) {
+        return nullptr;
+    }
+    pCmd->m_nCommand = nCommand;
+    pCmd->m_clsDest = clsDest;
+    pCmd->m_clsSource = clsSource;
+    return pCmd;
+}

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Lib/thread/CApiMessAddr.h"
 #include "Lib/thread/CApiMessPool.h"
 #include "Lib/thread/CApiProxyMessItem.h"
 
@@ -21,6 +22,9 @@ public:
 
     // nullptr when the shared pool cannot make a batch.
     CApiItemPtr<CApiProxyMessItem> Alloc();
+    // A command between two plexers' controls, ready for its payload; nullptr, reported, when none can be had.
+    CApiItemPtr<CApiProxyMessItem> AllocCommand(std::int32_t nCommand, const CApiMessAddr& clsDest,
+                                                const CApiMessAddr& clsSource);
     // Items drawn and not yet handed out.
     int GetSize() const { return static_cast<int>(m_vecStack.size()); }
 

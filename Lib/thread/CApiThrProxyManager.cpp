@@ -443,14 +443,8 @@ CApiThrProxyItem* CApiThrProxyManager::FindById(const CApiThrItemId& clsId) cons
 
 CApiItemPtr<CApiProxyMessItem> CApiThrProxyManager::NewCommand(std::int32_t nCommand, std::int32_t nStubID)
 {
-    CApiItemPtr<CApiProxyMessItem> pCmd = m_clsMessLocalPool.Alloc();
-    if (!API_ASSERT(pCmd != NULL)) {
-        return nullptr;
-    }
-    pCmd->m_nCommand = nCommand;
-    pCmd->m_clsDest = CApiMessAddr(nStubID, m_nCtrlID);
-    pCmd->m_clsSource = CApiMessAddr(m_nPlexerID, m_nCtrlID);
-    return pCmd;
+    return m_clsMessLocalPool.AllocCommand(nCommand, CApiMessAddr(nStubID, m_nCtrlID),
+                                           CApiMessAddr(m_nPlexerID, m_nCtrlID));
 }
 
 bool CApiThrProxyManager::Post(CApiItemPtr<CApiProxyMessItem> pCmd)
@@ -603,21 +597,29 @@ void CApiThrProxyManager::OnCmdConnectAns(CApiProxyMessItem& clsCmd)
     if (clsCmd.m_clsPayload.IsError()) {
         return;
     }
+    if (CApiThrProxyItem* p = TakeStubAnswer(nResult, clsProxyItem, clsStubItem, clsStub)) {
+        p->m_nSockState = CApiThrProxyItem::enStateConnectTryAns;
+    }
+}
+
+CApiThrProxyItem* CApiThrProxyManager::TakeStubAnswer(std::int32_t nResult, const CApiThrItemId& clsProxyItem,
+                                                      const CApiThrItemId& clsStubItem, const CApiMessAddr& clsStub)
+{
     CApiThrProxyItem* p = FindById(clsProxyItem);
     if (p == nullptr) {
         AnswerForGone(clsProxyItem, nResult, clsStubItem, clsStub.m_nPlexerID);
-        return;
+        return nullptr;
     }
     if (!API_ASSERT(p->m_nSockState == CApiThrProxyItem::enStateTryConnect)) {
-        return;
+        return nullptr;
     }
     p->m_clsStubItem = clsStubItem;
     if (nResult != 1) {
         // The stub has given its item up already: the connection ends here, as a direct connect that fails does.
         CloseItem(p, false);
-        return;
+        return nullptr;
     }
-    p->m_nSockState = CApiThrProxyItem::enStateConnectTryAns;
+    return p;
 }
 
 void CApiThrProxyManager::OnCmdConnected(CApiProxyMessItem& clsCmd)
@@ -650,17 +652,8 @@ void CApiThrProxyManager::OnCmdAdoptAns(CApiProxyMessItem& clsCmd)
     if (clsCmd.m_clsPayload.IsError()) {
         return;
     }
-    CApiThrProxyItem* p = FindById(clsProxyItem);
+    CApiThrProxyItem* p = TakeStubAnswer(nResult, clsProxyItem, clsStubItem, clsStub);
     if (p == nullptr) {
-        AnswerForGone(clsProxyItem, nResult, clsStubItem, clsStub.m_nPlexerID);
-        return;
-    }
-    if (!API_ASSERT(p->m_nSockState == CApiThrProxyItem::enStateTryConnect)) {
-        return;
-    }
-    p->m_clsStubItem = clsStubItem;
-    if (nResult != 1) {
-        CloseItem(p, false);
         return;
     }
     p->m_nSockState = CApiThrProxyItem::enStateConnected;

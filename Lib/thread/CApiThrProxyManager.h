@@ -94,6 +94,10 @@ private:
     void OnCmdConnectAns(CApiProxyMessItem& clsCmd);
     void OnCmdConnected(CApiProxyMessItem& clsCmd);
     void OnCmdAdoptAns(CApiProxyMessItem& clsCmd);
+    // The item a stub's answer to a connect or an adoption is for, once the answer is taken in; nullptr when the
+    // item is gone (the stub is told), not waiting for it, or closed because the stub failed.
+    CApiThrProxyItem* TakeStubAnswer(std::int32_t nResult, const CApiThrItemId& clsProxyItem,
+                                     const CApiThrItemId& clsStubItem, const CApiMessAddr& clsStub);
     // The answer to a connect or an adopt for an item that was closed meanwhile (or is gone): the stub's item is
     // closed when the proxy item is on the peer-close list.
     void AnswerForGone(const CApiThrItemId& clsProxyItem, std::int32_t nResult, const CApiThrItemId& clsStubItem,

@@ -55,18 +55,6 @@ int CApiThrStubManager::GetConnCount() const
     return m_pItemMem != nullptr ? m_pItemMem->GetCount() : 0;
 }
 
-int CApiThrStubManager::OnSinkTimer(int nCtrlId, int nTimerId)
-{
-    (void)nCtrlId;
-    (void)nTimerId;
-    return 0;
-}
-
-void CApiThrStubManager::OnSinkCheck(int nCtrlId)
-{
-    (void)nCtrlId;
-}
-
 void CApiThrStubManager::OnSinkClosed(int nCtrlId)
 {
     (void)nCtrlId;
@@ -245,14 +233,8 @@ void CApiThrStubManager::CloseQuietly(CApiThrStubItem* pItem)
 
 CApiItemPtr<CApiProxyMessItem> CApiThrStubManager::NewCommand(std::int32_t nCommand)
 {
-    CApiItemPtr<CApiProxyMessItem> pCmd = m_clsMessLocalPool.Alloc();
-    if (!API_ASSERT(pCmd != NULL)) {
-        return nullptr;
-    }
-    pCmd->m_nCommand = nCommand;
-    pCmd->m_clsDest = CApiMessAddr(m_nProxyID, m_nCtrlID);
-    pCmd->m_clsSource = CApiMessAddr(m_nStubID, m_nCtrlID);
-    return pCmd;
+    return m_clsMessLocalPool.AllocCommand(nCommand, CApiMessAddr(m_nProxyID, m_nCtrlID),
+                                           CApiMessAddr(m_nStubID, m_nCtrlID));
 }
 
 bool CApiThrStubManager::Post(CApiItemPtr<CApiProxyMessItem> pCmd)

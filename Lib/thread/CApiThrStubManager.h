@@ -36,8 +36,6 @@ public:
     // Open connections.
     int GetConnCount() const;
 
-    int OnSinkTimer(int nCtrlId, int nTimerId) override;
-    void OnSinkCheck(int nCtrlId) override;
     void OnSinkClosed(int nCtrlId) override;
     void OnSinkMessage(int nCtrlId, CApiPlexerItem* pItem) override;
     bool OnSinkTrace(int nCtrlId, char* pBuffer, int nSize) override;

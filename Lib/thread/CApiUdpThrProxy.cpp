@@ -247,14 +247,8 @@ bool CApiUdpThrProxy::StubReady()
 
 CApiItemPtr<CApiProxyMessItem> CApiUdpThrProxy::NewCommand(std::int32_t nCommand, std::int32_t nStubID)
 {
-    CApiItemPtr<CApiProxyMessItem> pCmd = m_clsMessLocalPool.Alloc();
-    if (!API_ASSERT(pCmd != NULL)) {
-        return nullptr;
-    }
-    pCmd->m_nCommand = nCommand;
-    pCmd->m_clsDest = CApiMessAddr(nStubID, m_nCtrlID);
-    pCmd->m_clsSource = CApiMessAddr(m_nPlexerID, m_nCtrlID);
-    return pCmd;
+    return m_clsMessLocalPool.AllocCommand(nCommand, CApiMessAddr(nStubID, m_nCtrlID),
+                                           CApiMessAddr(m_nPlexerID, m_nCtrlID));
 }
 
 bool CApiUdpThrProxy::Post(CApiItemPtr<CApiProxyMessItem> pCmd)

@@ -40,18 +40,6 @@ bool CApiUdpThrStub::Attach(CApiBaseMplexer* pPlexer)
     return true;
 }
 
-int CApiUdpThrStub::OnSinkTimer(int nCtrlId, int nTimerId)
-{
-    (void)nCtrlId;
-    (void)nTimerId;
-    return 0;
-}
-
-void CApiUdpThrStub::OnSinkCheck(int nCtrlId)
-{
-    (void)nCtrlId;
-}
-
 void CApiUdpThrStub::OnSinkClosed(int nCtrlId)
 {
     (void)nCtrlId;
@@ -129,14 +117,8 @@ void CApiUdpThrStub::Sync()
 
 CApiItemPtr<CApiProxyMessItem> CApiUdpThrStub::NewCommand(std::int32_t nCommand)
 {
-    CApiItemPtr<CApiProxyMessItem> pCmd = m_clsMessLocalPool.Alloc();
-    if (!API_ASSERT(pCmd != NULL)) {
-        return nullptr;
-    }
-    pCmd->m_nCommand = nCommand;
-    pCmd->m_clsDest = CApiMessAddr(m_nProxyID, m_nCtrlID);
-    pCmd->m_clsSource = CApiMessAddr(m_nStubID, m_nCtrlID);
-    return pCmd;
+    return m_clsMessLocalPool.AllocCommand(nCommand, CApiMessAddr(m_nProxyID, m_nCtrlID),
+                                           CApiMessAddr(m_nStubID, m_nCtrlID));
 }
 
 void CApiUdpThrStub::OnCmdSendOne(CApiProxyMessItem& clsCmd)

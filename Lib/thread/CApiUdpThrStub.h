@@ -23,8 +23,6 @@ public:
     // it, and the proxy hears of the socket if it has started.
     bool Attach(CApiBaseMplexer* pPlexer);
 
-    int OnSinkTimer(int nCtrlId, int nTimerId) override;
-    void OnSinkCheck(int nCtrlId) override;
     void OnSinkClosed(int nCtrlId) override;
     void OnSinkMessage(int nCtrlId, CApiPlexerItem* pItem) override;
     bool OnSinkTrace(int nCtrlId, char* pBuffer, int nSize) override;
