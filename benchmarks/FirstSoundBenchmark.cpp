@@ -19,10 +19,10 @@
 
 #include "platform/secret/SecretPlatform.h"
 #include "service/Service.h"
-#include "tests/e2e/SoundSink.h"
-#include "tests/service/ChildProcess.h"
-#include "tests/service/DescriptorClient.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/DescriptorClient.h"
+#include "tests/support/SoundSink.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

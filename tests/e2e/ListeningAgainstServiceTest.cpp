@@ -10,7 +10,7 @@
 
 #include "platform/secret/SecretPlatform.h"
 #include "tests/e2e/ProgramAgainstService.h"
-#include "tests/e2e/SoundSink.h"
+#include "tests/support/SoundSink.h"
 
 namespace {
 

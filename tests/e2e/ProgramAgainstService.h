@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/e2e/XScreen.h"
-#include "tests/service/ChildProcess.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 // The real program against the real stand-in service on this machine: the service on free ports with its data
 // in a private folder, and the program with its own profile, state and runtime folders beside it.

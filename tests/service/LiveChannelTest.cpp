@@ -13,8 +13,8 @@
 #include "service/Mp3FrameHeader.h"
 #include "service/Service.h"
 #include "service/UrlCoding.h"
-#include "tests/service/DescriptorClient.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/DescriptorClient.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "service/CivilStamp.h"
 #include "service/Service.h"
 #include "service/UrlCoding.h"
-#include "tests/service/AnswerLines.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/AnswerLines.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

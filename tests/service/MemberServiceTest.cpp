@@ -11,8 +11,8 @@
 #include "service/PasswordHasher.h"
 #include "service/Service.h"
 #include "service/UrlCoding.h"
-#include "tests/service/DescriptorClient.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/DescriptorClient.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

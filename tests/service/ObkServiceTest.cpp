@@ -11,8 +11,8 @@
 
 #include "Lib/util/Util.h"
 #include "service/Service.h"
-#include "tests/service/AnswerLines.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/AnswerLines.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

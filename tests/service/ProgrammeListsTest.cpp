@@ -11,9 +11,9 @@
 #include "Lib/util/Util.h"
 #include "service/ProgrammeGrid.h"
 #include "service/Service.h"
-#include "tests/service/AnswerLines.h"
-#include "tests/service/DescriptorClient.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/AnswerLines.h"
+#include "tests/support/DescriptorClient.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "tests/service/ChildProcess.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "Lib/util/CPropertyFile.h"
 #include "program/Tonlet/SkinCatalogue.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tools/skingen/PackWriter.h"
 
 namespace {

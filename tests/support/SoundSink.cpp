@@ -1,4 +1,4 @@
-#include "tests/e2e/SoundSink.h"
+#include "tests/support/SoundSink.h"
 
 #include <unistd.h>
 
@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-#include "tests/service/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tests/service/DescriptorClient.h"
+#include "tests/support/DescriptorClient.h"
 
 #include "Lib/util/Util.h"
 #include "service/ObkService.h"
-#include "tests/service/AnswerLines.h"
+#include "tests/support/AnswerLines.h"
 
 namespace obk::test {
 

@@ -1,4 +1,4 @@
-#include "tests/service/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <stdlib.h>
 

@@ -1,4 +1,4 @@
-#include "tests/service/AnswerLines.h"
+#include "tests/support/AnswerLines.h"
 
 namespace obk::test {
 
