@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "service/DataFolder.h"
-#include "service/RequestLog.h"
-#include "service/ServiceConfig.h"
-#include "service/Store.h"
-#include "service/TlsCredentials.h"
+#include "service/server/DataFolder.h"
+#include "service/server/RequestLog.h"
+#include "service/server/ServiceConfig.h"
+#include "service/server/TlsCredentials.h"
+#include "service/store/Store.h"
 
 namespace obk {
 

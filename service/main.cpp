@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "service/DataFolder.h"
 #include "service/Service.h"
-#include "service/Store.h"
+#include "service/server/DataFolder.h"
+#include "service/store/Store.h"
 
 // Adds one listener to the store of the data folder; the password comes from standard input, so it never shows in
 // the process list or a shell's history.

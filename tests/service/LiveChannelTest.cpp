@@ -12,7 +12,7 @@
 
 #include "service/Mp3FrameHeader.h"
 #include "service/Service.h"
-#include "service/UrlCoding.h"
+#include "service/server/UrlCoding.h"
 #include "tests/support/DescriptorClient.h"
 #include "tests/support/TempDir.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Lib/util/Util.h"
-#include "service/CivilStamp.h"
 #include "service/Service.h"
-#include "service/UrlCoding.h"
+#include "service/server/CivilStamp.h"
+#include "service/server/UrlCoding.h"
 #include "tests/support/AnswerLines.h"
 #include "tests/support/TempDir.h"
 

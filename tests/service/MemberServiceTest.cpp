@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Lib/util/Util.h"
-#include "service/PasswordHasher.h"
 #include "service/Service.h"
-#include "service/UrlCoding.h"
+#include "service/server/UrlCoding.h"
+#include "service/store/PasswordHasher.h"
 #include "tests/support/DescriptorClient.h"
 #include "tests/support/TempDir.h"
 

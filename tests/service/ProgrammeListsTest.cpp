@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Lib/util/Util.h"
-#include "service/ProgrammeGrid.h"
 #include "service/Service.h"
+#include "service/pages/programme/ProgrammeGrid.h"
 #include "tests/support/AnswerLines.h"
 #include "tests/support/DescriptorClient.h"
 #include "tests/support/TempDir.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "service/UniqueFd.h"
+#include "service/server/UniqueFd.h"
 
 namespace obk::test {
 
