@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "benchmarks/PlexerEcho.h"
+#include "Lib/common/CApiEventTypes.h"
 #include "Lib/common/CApiSockHead.h"
 #include "Lib/common/CApiTcpSetting.h"
 #include "Lib/middle/ApiModuleBinding.h"
-#include "Lib/socket/CApiEventRelay.h"
 #include "Lib/socket/CApiLinkParam.h"
 #include "Lib/socket/CApiPlexerClient.h"
 #include "Lib/socket/CApiPlexerItem.h"
@@ -226,13 +226,13 @@ private:
         clsRecord.ReadInt(ctrl).ReadInt64(handle);
         void* conn = reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle));
         switch (type) {
-        case CApiEventRelay::enEventAccept:
+        case CApiEventTypes::enEventAccept:
             *out = handle;
             return 1;
-        case CApiEventRelay::enEventConnected:
+        case CApiEventTypes::enEventConnected:
             self->SendNext();
             return 0;
-        case CApiEventRelay::enEventPacket: {
+        case CApiEventTypes::enEventPacket: {
             std::int32_t size = 0;
             if (length < 16) {
                 return 0;
@@ -245,7 +245,7 @@ private:
             }
             return 0;
         }
-        case CApiEventRelay::enEventConnClosed:
+        case CApiEventTypes::enEventConnClosed:
             if (ctrl == kClientCtrl) {
                 self->Signal([self] { self->m_bDone = true; });
             }

@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "Lib/common/CApiEventTypes.h"
 #include "Lib/common/CApiSockHead.h"
 #include "Lib/common/CApiTcpSetting.h"
-#include "Lib/socket/CApiEventRelay.h"
 #include "Lib/socket/CApiTcpSockCtrl.h"
 #include "Lib/thread/Thread.h"
 #include "Lib/util/Util.h"
@@ -48,7 +48,7 @@ public:
                           std::int64_t* pOut)
     {
         auto* pSelf = static_cast<EchoServer*>(pUserObj);
-        if (nType == CApiEventRelay::enEventAccept && nLength >= 12) {
+        if (nType == CApiEventTypes::enEventAccept && nLength >= 12) {
             CApiSerial clsHead;
             clsHead.SetBuffer(pRecord, 12);
             std::int32_t nCtrl = 0;
@@ -58,7 +58,7 @@ public:
             return 1;
         }
         // Control id, link, then the packet as a memory block: read where it lies.
-        if (nType == CApiEventRelay::enEventPacket && nLength >= 16) {
+        if (nType == CApiEventTypes::enEventPacket && nLength >= 16) {
             CApiSerial clsHead;
             clsHead.SetBuffer(pRecord, 16);
             std::int32_t nCtrl = 0;

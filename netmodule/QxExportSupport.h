@@ -8,7 +8,7 @@
 #include "Lib/util/CApiString.h"
 
 #pragma GCC visibility push(default)
-#include "netmodule/QxNetModule10.h"
+#include "netmodule/contract/QxNetModule10.h"
 #pragma GCC visibility pop
 
 class CApiSerial;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "netmodule/QxNetModule10.h"
+#include "netmodule/contract/QxNetModule10.h"
 
 // The network module's exports as the program binds them by name at run time: one pointer each, null until bound.
 struct ApiModuleExports {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "netmodule/QxNetModule10.h"
+#include "netmodule/contract/QxNetModule10.h"
 
 // A plexer of the module, reached through its handle. Its operations belong on the plexer's own thread.
 class CApiMidPlexer {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Lib/common/CApiEventTypes.h"
 #include "Lib/middle/CApiMidMessItem.h"
-#include "Lib/socket/CApiEventRelay.h"
 #include "Lib/util/CApiSerial.h"
 #include "Lib/util/CApiString.h"
 
@@ -38,28 +38,28 @@ std::optional<int> CApiSockEvent::DeliverCommon(int nType, CApiSerial& clsRecord
 {
     std::int32_t nCtrlID = 0;
     switch (nType) {
-    case CApiEventRelay::enEventTimer: {
+    case CApiEventTypes::enEventTimer: {
         std::int32_t nTimerID = 0;
         clsRecord.ReadInt(nCtrlID).ReadInt(nTimerID);
         return clsRecord.IsError() ? 0 : OnTimer(nCtrlID, nTimerID);
     }
-    case CApiEventRelay::enEventCheck:
+    case CApiEventTypes::enEventCheck:
         clsRecord.ReadInt(nCtrlID);
         if (clsRecord.IsError()) {
             return 0;
         }
         OnCheck(nCtrlID);
         return 1;
-    case CApiEventRelay::enEventClosed:
+    case CApiEventTypes::enEventClosed:
         clsRecord.ReadInt(nCtrlID);
         if (clsRecord.IsError()) {
             return 0;
         }
         OnClose(nCtrlID);
         return 1;
-    case CApiEventRelay::enEventMessage:
+    case CApiEventTypes::enEventMessage:
         return DeliverMessage(clsRecord);
-    case CApiEventRelay::enEventTrace:
+    case CApiEventTypes::enEventTrace:
         return DeliverTrace(clsRecord);
     default:
         return std::nullopt;
@@ -71,12 +71,12 @@ int CApiSockEvent::DeliverMessage(CApiSerial& clsRecord)
     std::int32_t nForm = 0;
     std::int32_t nCtrlID = 0;
     clsRecord.ReadInt(nForm).ReadInt(nCtrlID);
-    if (nForm == CApiEventRelay::enMessAddress) {
+    if (nForm == CApiEventTypes::enMessAddress) {
         std::int64_t nItem = 0;
         clsRecord.ReadInt64(nItem);
         return clsRecord.IsError() ? 0 : OnMessage(nCtrlID, nullptr, AsPointer(nItem));
     }
-    if (nForm != CApiEventRelay::enMessRecord) {
+    if (nForm != CApiEventTypes::enMessRecord) {
         return 0;
     }
     CApiMidMessItem clsMess;

@@ -1,6 +1,6 @@
 #include "Lib/middle/CApiTcpSockEvent.h"
 
-#include "Lib/socket/CApiEventRelay.h"
+#include "Lib/common/CApiEventTypes.h"
 #include "Lib/util/ApiCommon.h"
 #include "Lib/util/CApiSerial.h"
 #include "Lib/util/CApiString.h"
@@ -32,7 +32,7 @@ int CApiTcpSockEvent::Deliver(int nType, CApiSerial& clsRecord, std::int64_t* pO
     std::int32_t nCtrlID = 0;
     std::int64_t nHandle = 0;
     switch (nType) {
-    case CApiEventRelay::enEventAccept: {
+    case CApiEventTypes::enEventAccept: {
         CApiString strPeerIp;
         clsRecord.ReadInt(nCtrlID).ReadInt64(nHandle).ReadString(strPeerIp);
         if (clsRecord.IsError()) {
@@ -45,7 +45,7 @@ int CApiTcpSockEvent::Deliver(int nType, CApiSerial& clsRecord, std::int64_t* pO
         }
         return 1;
     }
-    case CApiEventRelay::enEventPacket: {
+    case CApiEventTypes::enEventPacket: {
         CApiSerial clsPacket;
         clsRecord.ReadInt(nCtrlID).ReadInt64(nHandle).ReadMem(clsPacket);
         if (clsRecord.IsError()) {
@@ -55,13 +55,13 @@ int CApiTcpSockEvent::Deliver(int nType, CApiSerial& clsRecord, std::int64_t* pO
         OnPacket(nCtrlID, AsPointer(nHandle), clsPacket);
         return 1;
     }
-    case CApiEventRelay::enEventConnClosed:
-    case CApiEventRelay::enEventConnected:
+    case CApiEventTypes::enEventConnClosed:
+    case CApiEventTypes::enEventConnected:
         clsRecord.ReadInt(nCtrlID).ReadInt64(nHandle);
         if (clsRecord.IsError()) {
             return 0;
         }
-        if (nType == CApiEventRelay::enEventConnClosed) {
+        if (nType == CApiEventTypes::enEventConnClosed) {
             OnSockClose(nCtrlID, AsPointer(nHandle));
         } else {
             OnConnect(nCtrlID, AsPointer(nHandle));

@@ -1,7 +1,7 @@
 #include "Lib/middle/CApiUdpSockEvent.h"
 
+#include "Lib/common/CApiEventTypes.h"
 #include "Lib/middle/CApiMidUdpSource.h"
-#include "Lib/socket/CApiEventRelay.h"
 #include "Lib/util/ApiCommon.h"
 #include "Lib/util/CApiSerial.h"
 
@@ -23,7 +23,7 @@ int CApiUdpSockEvent::Deliver(int nType, CApiSerial& clsRecord)
     if (const std::optional<int> nAnswer = DeliverCommon(nType, clsRecord)) {
         return *nAnswer;
     }
-    if (nType != CApiEventRelay::enEventDatagram) {
+    if (nType != CApiEventTypes::enEventDatagram) {
         return 0;
     }
     std::int32_t nCtrlID = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Lib/common/CApiEventTypes.h"
+
 class CApiPlexerItem;
 class CApiSerial;
 class CApiString;
@@ -9,25 +11,10 @@ class CApiString;
 // Carries a control's events to its client: every event is one record, written with the serializer into a fresh
 // buffer and handed to the client's callback with its type. Handles and link objects travel as int64. Everything
 // runs on the thread of the control's plexer, so the client's callback does too.
-class CApiEventRelay {
+class CApiEventRelay : public CApiEventTypes {
 public:
-    enum : std::int32_t {
-        enEventTimer = 1,
-        enEventCheck = 2,
-        // The plexer has shut down: the control's connections are gone, without one event of their own.
-        enEventClosed = 3,
-        enEventMessage = 4,
-        enEventTrace = 5,
-        enEventAccept = 6,
-        enEventPacket = 7,
-        enEventConnClosed = 8,
-        enEventConnected = 9,
-        enEventDatagram = 10,
-    };
     // The text buffer the client may fill in answer to a trace event.
     enum { enTraceBufSize = 16384 };
-    // The first field of a message event: the item as bytes, or its address for an item only this process knows.
-    enum : std::int32_t { enMessRecord = 0, enMessAddress = 1 };
 
     virtual ~CApiEventRelay() = default;
 

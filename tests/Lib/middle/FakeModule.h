@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "netmodule/QxNetModule10.h"
+#include "netmodule/contract/QxNetModule10.h"
 
 // Handles the fake module hands out; never dereferenced.
 void* const kInst = reinterpret_cast<void*>(0x1100);
