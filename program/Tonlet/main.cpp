@@ -9,7 +9,7 @@
 #include "platform/posix/PosixPlatform.h"
 #include "platform/relay/RelayPlatform.h"
 #include "platform/secret/SecretPlatform.h"
-#include "program/Tonlet/Tonlet.h"
+#include "program/Tonlet/app/Tonlet.h"
 
 namespace {
 

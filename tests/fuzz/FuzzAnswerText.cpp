@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "program/Tonlet/AnswerText.h"
+#include "program/Tonlet/service/AnswerText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

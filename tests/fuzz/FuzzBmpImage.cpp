@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "program/Tonlet/BmpImage.h"
-#include "program/Tonlet/SkinShape.h"
+#include "program/Tonlet/skin/BmpImage.h"
+#include "program/Tonlet/skin/SkinShape.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "program/Tonlet/SkinCatalogue.h"
+#include "program/Tonlet/skin/catalogue/SkinCatalogue.h"
 #include "tools/skingen/BmpFile.h"
 #include "tools/skingen/ElementPainter.h"
 #include "tools/skingen/EmoticonPainter.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "program/Tonlet/SkinCatalogue.h"
+#include "program/Tonlet/skin/catalogue/SkinCatalogue.h"
 #include "tools/skingen/PackWriter.h"
 #include "tools/skingen/WindowComposer.h"
 

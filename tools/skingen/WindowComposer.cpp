@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "Lib/util/CPropertyFile.h"
-#include "program/Tonlet/SkinCatalogue.h"
+#include "program/Tonlet/skin/catalogue/SkinCatalogue.h"
 #include "tools/skingen/BmpFile.h"
 #include "tools/skingen/LayoutBook.h"
 #include "tools/skingen/TextPainter.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "program/Tonlet/Tonlet.h"
+#include "program/Tonlet/app/Tonlet.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "program/Tonlet/BmpImage.h"
-#include "tests/service/TempDir.h"
+#include "program/Tonlet/skin/BmpImage.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "tests/program/Tonlet/ServiceQueriesFixture.h"
+#include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/service/ProgramTables.h"
+#include "program/Tonlet/service/BroadcastPlan.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "tests/program/Tonlet/AppFixture.h"
+#include "program/Tonlet/settings/CUserSettings.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ protected:
         }
         RunHook hook(*this);
         auto window = Sys().loop->CreateWindow({}, hook);
-        m_hwndMain = window->Handle();
-        Sys().loop->PostMessage(m_hwndMain, RunHook::kMsg, 0, 0);
-        Sys().loop->RunModal(m_hwndMain);
-        m_hwndMain = 0;
+        g_hwndMain = window->Handle();
+        Sys().loop->PostMessage(g_hwndMain, RunHook::kMsg, 0, 0);
+        Sys().loop->RunModal(g_hwndMain);
+        g_hwndMain = 0;
     }
 
 private:

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/HeadlessPlatform.h"
-#include "program/Tonlet/Tonlet.h"
+#include "program/Tonlet/app/Tonlet.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "platform/curl/CurlPlatform.h"
-#include "program/Tonlet/Tonlet.h"
+#include "program/Tonlet/app/Tonlet.h"
 #include "service/Service.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "tests/program/Tonlet/AppFixture.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/TempDir.h"
+#include "program/Tonlet/settings/CUserSettings.h"
+#include "program/Tonlet/service/ServiceDescriptor.h"
 
 namespace {
 
@@ -41,8 +43,7 @@ class SkinCheckTest : public ::testing::Test {
 protected:
     SkinCheckTest()
     {
-        g_settings = CUserSettings();
-        g_descriptor = ServiceDescriptor();
+        ResetGlobals();
         WritePack("skin1", "Version=1.0\r\n");
         WritePack("skin2", "Version=2.0\r\n");
         WritePack("skin3", "Name=broken\r\n");
@@ -50,11 +51,7 @@ protected:
         list.body = "skin1;1.1;a;u1;1\r\nskin2;2.0;b;u2;2\r\nskin3;1.0;c;u3;3\r\nskin4;1.0;d;u4;4\r\n";
         platform.http.SetAnswer(g_descriptor.Get("skininfourl"), list);
     }
-    ~SkinCheckTest() override
-    {
-        g_settings = CUserSettings();
-        g_descriptor = ServiceDescriptor();
-    }
+    ~SkinCheckTest() override { ResetGlobals(); }
 
     void WritePack(const std::string& id, const std::string& text)
     {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "program/Tonlet/Tonlet.h"
-#include "tests/service/TempDir.h"
+#include "program/Tonlet/app/Tonlet.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

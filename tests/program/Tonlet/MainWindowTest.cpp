@@ -6,14 +6,14 @@
 #include <functional>
 
 #include "platform/headless/HeadlessPlatform.h"
-#include "program/Tonlet/Tonlet.h"
+#include "program/Tonlet/app/Tonlet.h"
 #include "tests/program/Tonlet/AppFixture.h"
 
 namespace {
 
-// Writes down every call the main window makes into the other parts, in order.
-class RecordingPeers : public MainWindowPeers {
-public:
+// What the recorders of the program's parts share: every call the main window makes into them, in order, and the
+// answers the test gives.
+struct Recording {
     std::vector<std::string> calls;
     bool loginSucceeds = true;
     bool viewer = false;
@@ -33,122 +33,253 @@ public:
     void Note(std::string call) { calls.push_back(std::move(call)); }
     bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+    void WhileModal() const
+    {
+        if (whileModal) {
+            whileModal();
+        }
+    }
+};
 
+class RecordingLogin : public LoginControl {
+public:
+    explicit RecordingLogin(Recording& r) : r(r) {}
+    void Attach(MainWindow*) override {}
     bool Login() override
     {
-        Note("Login");
-        g_loggedIn = loginSucceeds;
-        return loginSucceeds;
+        r.Note("Login");
+        g_loggedIn = r.loginSucceeds;
+        return r.loginSucceeds;
     }
     void Logout() override
     {
-        Note("Logout");
+        r.Note("Logout");
         g_loggedIn = false;
     }
+    bool IsLoginDialogOpen() const override { return false; }
+    void BringLoginDialogToFront() override {}
+
+private:
+    Recording& r;
+};
+
+class RecordingService : public ServiceQueries {
+public:
+    explicit RecordingService(Recording& r) : r(r) {}
+    void FetchBroadcastPlan() override { r.Note("FetchBroadcastPlan"); }
+    void FetchMyPrograms() override {}
+    void FetchChatLists() override {}
+    void FetchTabMenuSchedule() override {}
+    std::string ClockTick() override { return r.serverTime; }
+    bool FetchBalloons() override { return false; }
+    bool FetchTimedAds() override { return true; }
+    bool FetchKeywordSchedule() override { return false; }
+    bool FetchLoginAds() override { return false; }
+    std::optional<DueEntry> NextBalloon() override { return std::nullopt; }
+    std::optional<DueEntry> NextTimedAd() override { return DueEntry{"007", 60}; }
+    std::optional<Keyword> CheckKeywords() override { return std::nullopt; }
+    std::string ScheduledTabLink() override { return {}; }
+    bool HasBroadcastPlan() const override { return true; }
+    std::optional<bool> VisibleRadioOnAir(const std::string&) override { return std::nullopt; }
     void OpenInBrowser(const std::string& address, const std::string& target) override
     {
-        Note("Open " + address + " " + target);
+        r.Note("Open " + address + " " + target);
     }
-    std::string ClockTick() override { return serverTime; }
-    void DailyRefresh() override { Note("DailyRefresh"); }
+
+private:
+    Recording& r;
+};
+
+class RecordingPlayback : public Playback {
+public:
+    explicit RecordingPlayback(Recording& r) : r(r) {}
+    void Attach(MainWindow* main) override { m_main = main; }
+    void CreatePlayer(platform::WindowHandle) override {}
     void SelectChannel(const std::string& channel, bool automatic) override
     {
-        Note("SelectChannel " + channel + (automatic ? " auto" : ""));
-        if (g_mainDlg != nullptr) {
-            g_mainDlg->SetPlayStarted(true);
+        r.Note("SelectChannel " + channel + (automatic ? " auto" : ""));
+        if (m_main != nullptr) {
+            m_main->SetPlayStarted(true);
         }
     }
     void PlayChannel(const std::string& channel, bool restart) override
     {
-        Note("PlayChannel " + channel + (restart ? " restart" : ""));
-        if (g_mainDlg != nullptr) {
-            g_mainDlg->SetPlayStarted(restart);
+        r.Note("PlayChannel " + channel + (restart ? " restart" : ""));
+        if (m_main != nullptr) {
+            m_main->SetPlayStarted(restart);
         }
     }
-    void StopPlaying(bool reset) override { Note(reset ? "StopPlaying reset" : "StopPlaying"); }
-    void ReportListening() override { Note("ReportListening"); }
-    void SetVolume(int volume) override { Note("SetVolume " + std::to_string(volume)); }
-    void SetMute(bool muted) override { Note(muted ? "Mute on" : "Mute off"); }
-    void StopPeerClient() override { Note("StopPeerClient"); }
-    int ServerListSize(bool mainList) const override { return mainList ? mainServers : secondServers; }
-    bool IsChatConnected() const override { return chatConnected; }
-    void ConnectChat(bool mainList) override { Note(mainList ? "Connect main" : "Connect second"); }
-    bool SidePanelExists() const override { return sidePanel; }
-    bool SidePanelShown() const override { return sidePanel && sidePanelShown; }
+    void StopPlaying(bool reset) override { r.Note(reset ? "StopPlaying reset" : "StopPlaying"); }
+    void SendChannelClickLog() override {}
+    void TakeProgrammeOnAir() override {}
+    void ReportListening() override { r.Note("ReportListening"); }
+    void SendLogoutListeningLog() override {}
+    void SetVolume(int volume) override { r.Note("SetVolume " + std::to_string(volume)); }
+    void SetMute(bool muted) override { r.Note(muted ? "Mute on" : "Mute off"); }
+    void StopPeerClient() override { r.Note("StopPeerClient"); }
+
+private:
+    Recording& r;
+    MainWindow* m_main = nullptr;
+};
+
+class RecordingChat : public NullChatLink {
+public:
+    explicit RecordingChat(Recording& r) : r(r) {}
+    int ServerListSize(bool mainList) const override { return mainList ? r.mainServers : r.secondServers; }
+    bool IsChatConnected() const override { return r.chatConnected; }
+    void ConnectChat(bool mainList) override { r.Note(mainList ? "Connect main" : "Connect second"); }
+
+private:
+    Recording& r;
+};
+
+class RecordingWeb : public NullWebPanels {
+public:
+    explicit RecordingWeb(Recording& r) : r(r) {}
+    bool SidePanelExists() const override { return r.sidePanel; }
+    bool SidePanelShown() const override { return r.sidePanel && r.sidePanelShown; }
     bool OpenSidePanel() override
     {
-        Note("OpenSidePanel");
-        sidePanel = true;
-        sidePanelShown = true;
+        r.Note("OpenSidePanel");
+        r.sidePanel = true;
+        r.sidePanelShown = true;
         return true;
     }
     void ShowSidePanel(bool shown) override
     {
-        Note(shown ? "ShowSidePanel" : "HideSidePanel");
-        sidePanelShown = sidePanel && shown;
+        r.Note(shown ? "ShowSidePanel" : "HideSidePanel");
+        r.sidePanelShown = r.sidePanel && shown;
     }
-    void DestroySidePanel() override { sidePanel = false; }
+    void DestroySidePanel() override { r.sidePanel = false; }
     // Putting the side panel above or among the others shows it, as it does the main window.
-    void SidePanelTopMost(bool) override { sidePanelShown = sidePanel; }
-    void SidePanelTransparency(int percent) override { Note("SidePanelTransparency " + std::to_string(percent)); }
+    void SidePanelTopMost(bool) override { r.sidePanelShown = r.sidePanel; }
+    void SidePanelTransparency(int percent) override { r.Note("SidePanelTransparency " + std::to_string(percent)); }
     void PostToSidePanel(std::uint32_t msg, platform::WParam wParam, platform::LParam) override
     {
-        Note("SidePanel " + std::to_string(msg) + " " + std::to_string(wParam));
+        r.Note("SidePanel " + std::to_string(msg) + " " + std::to_string(wParam));
     }
-    void OpenSidePanelTab(const std::string& link) override { Note("Tab " + link); }
-    bool RunPopup(const std::string& title, const std::string& style, const std::string& address) override
-    {
-        Note("Popup " + util::Cp949::ToUtf8Lossy(title) + " " + style + " " + address);
-        if (whileModal) {
-            whileModal();
-        }
-        if (agreeInPopup) {
-            g_agreementGiven = true;
-        }
-        return true;
-    }
-    bool IsPopupOpen(const std::string&) const override { return popupOpen; }
-    void EndFirstPopup() override { Note("EndFirstPopup"); }
-    bool FetchTimedAds() override { return true; }
-    std::optional<DueEntry> NextTimedAd() override { return DueEntry{"007", 60}; }
-    void ShowPopAd(const std::string& id) override
-    {
-        Note("PopAd " + id);
-        if (whileModal) {
-            whileModal();
-        }
-    }
+    void OpenSidePanelTab(const std::string& link) override { r.Note("Tab " + link); }
     std::string ProgrammePageAddress(bool playList) override
     {
         return playList ? "http://127.0.0.1/songs" : "http://127.0.0.1/story";
     }
-    bool IsSurpriseAdOpen() const override { return surpriseAd; }
-    void OpenSurpriseAd(const std::string& address) override { Note("SurpriseAd " + address); }
-    void HideCompanions() override { Note("HideCompanions"); }
+
+private:
+    Recording& r;
+};
+
+class RecordingPopups : public NullPopupWindows {
+public:
+    explicit RecordingPopups(Recording& r) : r(r) {}
+    bool RunPopup(const std::string& title, const std::string& style, const std::string& address) override
+    {
+        r.Note("Popup " + util::Cp949::ToUtf8Lossy(title) + " " + style + " " + address);
+        r.WhileModal();
+        if (r.agreeInPopup) {
+            g_agreementGiven = true;
+        }
+        return true;
+    }
+    bool IsPopupOpen(const std::string&) const override { return r.popupOpen; }
+    void EndFirstPopup() override { r.Note("EndFirstPopup"); }
+    void ShowPopAd(const std::string& id) override
+    {
+        r.Note("PopAd " + id);
+        r.WhileModal();
+    }
+    bool IsSurpriseAdOpen() const override { return r.surpriseAd; }
+    void OpenSurpriseAd(const std::string& address) override { r.Note("SurpriseAd " + address); }
+    void HideCompanions() override { r.Note("HideCompanions"); }
     bool ShowLogoutAd() override
     {
-        Note("LogoutAd");
+        r.Note("LogoutAd");
         return false;
     }
-    void ShowBoardPanel(int tab) override { Note("BoardPanel " + std::to_string(tab)); }
-    bool HasBroadcastPlan() const override { return true; }
-    bool ViewerExists() const override { return viewer; }
+    void FollowMainWindow() override { r.Note("Follow"); }
+
+private:
+    Recording& r;
+};
+
+class RecordingBoards : public NullBoardPanels {
+public:
+    explicit RecordingBoards(Recording& r) : r(r) {}
+    void ShowBoardPanel(int tab) override { r.Note("BoardPanel " + std::to_string(tab)); }
+
+private:
+    Recording& r;
+};
+
+class RecordingViewer : public NullRadioViewer {
+public:
+    explicit RecordingViewer(Recording& r) : r(r) {}
+    bool ViewerExists() const override { return r.viewer; }
     bool OpenViewer(int element, int skinWindow, const std::string& address, int, bool) override
     {
-        Note("OpenViewer " + std::to_string(element) + " " + std::to_string(skinWindow) + " " + address);
-        viewer = true;
+        r.Note("OpenViewer " + std::to_string(element) + " " + std::to_string(skinWindow) + " " + address);
+        r.viewer = true;
         return true;
     }
     void CloseViewer() override
     {
-        Note("CloseViewer");
-        viewer = false;
+        r.Note("CloseViewer");
+        r.viewer = false;
     }
-    void StartTimeMachine() override { Note("TimeMachine"); }
-    void FollowMainWindow() override { Note("Follow"); }
-    bool IsModalDialogOpen() const override { return modalOpen; }
-    void RunPreferences() override { Note("Preferences"); }
-    void RunAboutBox() override { Note("About"); }
+
+private:
+    Recording& r;
+};
+
+class RecordingTimeMachine : public NullTimeMachine {
+public:
+    explicit RecordingTimeMachine(Recording& r) : r(r) {}
+    void StartTimeMachine() override { r.Note("TimeMachine"); }
+
+private:
+    Recording& r;
+};
+
+class RecordingPreferences : public NullPreferenceDialogs {
+public:
+    explicit RecordingPreferences(Recording& r) : r(r) {}
+    bool IsModalDialogOpen() const override { return r.modalOpen; }
+    void RunPreferences() override { r.Note("Preferences"); }
+    void RunAboutBox() override { r.Note("About"); }
+
+private:
+    Recording& r;
+};
+
+// The program's parts replaced by recorders that share one record.
+class RecordingPeers : public Recording {
+public:
+    RecordingPeers() = default;
+    RecordingPeers(const RecordingPeers&) = delete;
+    // A fresh record; the recorders stay, with the main window attached to them.
+    RecordingPeers& operator=(RecordingPeers&& fresh)
+    {
+        static_cast<Recording&>(*this) = std::move(static_cast<Recording&>(fresh));
+        return *this;
+    }
+
+    MainWindowParts Parts()
+    {
+        return {m_login, m_service, m_playback, m_chat, m_web, m_popups, m_boards, m_viewer, m_timeMachine,
+                m_preferences};
+    }
+
+private:
+    RecordingLogin m_login{*this};
+    RecordingService m_service{*this};
+    RecordingPlayback m_playback{*this};
+    RecordingChat m_chat{*this};
+    RecordingWeb m_web{*this};
+    RecordingPopups m_popups{*this};
+    RecordingBoards m_boards{*this};
+    RecordingViewer m_viewer{*this};
+    RecordingTimeMachine m_timeMachine{*this};
+    RecordingPreferences m_preferences{*this};
 };
 
 class MainWindowTest : public AppFixture {
@@ -182,7 +313,7 @@ protected:
     // Starts the window as the program does, without running it modally.
     void Open()
     {
-        main = std::make_unique<CTonletDlg>(peers);
+        main = std::make_unique<CTonletDlg>(peers.Parts());
         ASSERT_TRUE(main->Create({}));
         ASSERT_TRUE(main->OnInitDialog());
     }
@@ -773,8 +904,9 @@ TEST_F(MainWindowTest, TheDailyRefreshFollowsAClockThatSkipsASecond)
     peers.serverTime = "20261213040101";
     platform.loop.Advance(1000);
     EXPECT_TRUE(platform.loop.TimerPeriod(main->Handle(), CTonletDlg::kTimerDailyRefresh).has_value());
+    const int plans = peers.Count("FetchBroadcastPlan");
     platform.loop.Advance(600 * 1000);
-    EXPECT_EQ(peers.Count("DailyRefresh"), 1);
+    EXPECT_EQ(peers.Count("FetchBroadcastPlan"), plans + 1);
 }
 
 TEST_F(MainWindowTest, TheServerRotationTriesEachListItsSizeAndStops)
@@ -987,16 +1119,16 @@ TEST(TabStrip, ScrollsARowInAJumpAndThreePixelsAndKnowsItsArrows)
     EXPECT_FALSE(TabStrip(9, 20).DownEnabled());
 }
 
-TEST(MainWindowPeers, PagesOfTheServiceGetTheSessionAndOthersDoNot)
+TEST(ServiceQueryClient, PagesOfTheServiceGetTheSessionAndOthersDoNot)
 {
     platform::HeadlessPlatform platform;
+    ResetGlobals();
     g_platform = &platform.Get();
-    g_descriptor = ServiceDescriptor();
     g_loggedIn = true;
     g_userId = "kim";
     g_sessionKey = "K1";
     const std::string service = g_descriptor.Get("mainhomeurl");
-    MainWindowPeers peers;
+    ServiceQueryClient peers;
     peers.OpenInBrowser(service, "_BLANK");
     peers.OpenInBrowser(service + "?a=1", "_BLANK");
     peers.OpenInBrowser(service + "?otpkey=X", "_BLANK");
@@ -1006,7 +1138,6 @@ TEST(MainWindowPeers, PagesOfTheServiceGetTheSessionAndOthersDoNot)
     EXPECT_EQ(platform.urlOpener.Opened(),
               (std::vector<std::string>{service + "?uid=kim&otpkey=K1&userid=kim", service + "?a=1&uid=kim&otpkey=K1&userid=kim",
                                         service + "?otpkey=X", "http://elsewhere.example/page", service}));
-    g_userId.clear();
-    g_sessionKey.clear();
+    ResetGlobals();
     g_platform = nullptr;
 }

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/headless/HeadlessPlatform.h"
-#include "program/Tonlet/Tonlet.h"
+#include "program/Tonlet/app/Tonlet.h"
 #include "tests/program/Tonlet/AppFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "Lib/middle/ApiModuleBinding.h"
 #include "platform/headless/FakeModuleLoader.h"
-#include "program/Tonlet/CTonletApp.h"
+#include "program/Tonlet/app/CTonletApp.h"
 
 // Puts the built network module, with the export names given, into the program's folder of a fake desktop, so
 // that the start-up binds and starts it as it does on a real one.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tests/program/Tonlet/PlaybackFixture.h"
+#include "program/Tonlet/service/ServiceDescriptor.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/headless/HeadlessPlatform.h"
-#include "program/Tonlet/Tonlet.h"
+#include "program/Tonlet/app/Tonlet.h"
 #include "tests/program/Tonlet/AppFixture.h"
 
 // The application object without its modal main window, so a test runs the window itself.
@@ -63,7 +63,7 @@ protected:
     // Logs in and lets the services start: the stored channel is selected automatically.
     void Start()
     {
-        main = std::make_unique<CTonletDlg>(peers);
+        main = std::make_unique<CTonletDlg>(peers.Parts());
         ASSERT_TRUE(main->Create({}));
         ASSERT_TRUE(main->OnInitDialog());
         platform.loop.Advance(1300);
@@ -72,6 +72,6 @@ protected:
     platform::FakeMediaPlayer* Player() { return platform.media.Player(); }
 
     StartedApp app{platform.Get()};
-    ProgramPeers peers;
+    ProgramParts peers;
     std::unique_ptr<CTonletDlg> main;
 };

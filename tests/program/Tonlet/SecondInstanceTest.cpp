@@ -9,6 +9,7 @@
 
 #include "platform/posix/PosixPlatform.h"
 #include "tests/program/Tonlet/AppFixture.h"
+#include "program/Tonlet/settings/CUserSettings.h"
 
 namespace {
 
@@ -62,11 +63,11 @@ protected:
             platform::LResult OnMessage(std::uint32_t, platform::WParam, platform::LParam) override { return 0; }
         } handler;
         auto window = Sys().loop->CreateWindow({}, handler);
-        m_hwndMain = window->Handle();
+        g_hwndMain = window->Handle();
         g_settings.m_volume = 77;
         (void)!write(m_readyFd, "r", 1);
-        Sys().loop->RunModal(m_hwndMain);
-        m_hwndMain = 0;
+        Sys().loop->RunModal(g_hwndMain);
+        g_hwndMain = 0;
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "tests/program/Tonlet/ServiceQueriesFixture.h"
+#include "program/Tonlet/service/ServerClock.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "tests/program/Tonlet/AppFixture.h"
+#include "program/Tonlet/settings/CUserSettings.h"
+#include "program/Tonlet/service/ServiceDescriptor.h"
 
 namespace {
 

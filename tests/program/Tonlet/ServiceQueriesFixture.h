@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/headless/HeadlessPlatform.h"
-#include "program/Tonlet/Tonlet.h"
+#include "program/Tonlet/app/Tonlet.h"
 
 // A session that lets a test look at the program in the middle of a request, as a nested message loop would.
 class ProbingSession : public platform::HttpSession {
@@ -46,19 +46,6 @@ protected:
     {
         g_platform = m_previousPlatform;
         ResetGlobals();
-    }
-
-    static void ResetGlobals()
-    {
-        g_descriptor = ServiceDescriptor();
-        g_userId.clear();
-        g_sessionKey.clear();
-        g_serverClock = ServerClock();
-        g_memberCounts = MemberCounts();
-        g_broadcastPlan = BroadcastPlan();
-        g_programTables = ProgramTables();
-        g_serviceLists = ServiceLists();
-        g_tabMenuSchedule = TabMenuSchedule();
     }
 
     // The answer at the descriptor address of a key.

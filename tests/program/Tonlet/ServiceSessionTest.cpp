@@ -5,9 +5,9 @@
 
 #include "platform/curl/CurlPlatform.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "program/Tonlet/Tonlet.h"
+#include "program/Tonlet/app/Tonlet.h"
 #include "service/Service.h"
-#include "tests/service/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -15,17 +15,14 @@ class ServiceSessionTest : public ::testing::Test {
 protected:
     ServiceSessionTest()
     {
+        ResetGlobals();
         config.dataDir = folder.Path();
         config.httpPort = 0;
         config.httpsPort = 0;
     }
     ~ServiceSessionTest() override
     {
-        g_userId.clear();
-        g_sessionKey.clear();
-        g_loggedIn = false;
-        g_settings = CUserSettings();
-        g_descriptor = ServiceDescriptor();
+        ResetGlobals();
         g_platform = nullptr;
     }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Lib/util/Util.h"
-#include "program/Tonlet/SkinCatalogue.h"
+#include "program/Tonlet/skin/catalogue/SkinCatalogue.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "platform/headless/HeadlessPlatform.h"
-#include "program/Tonlet/SkinManager.h"
-#include "program/Tonlet/SkinMessages.h"
-#include "program/Tonlet/Tonlet.h"
-#include "tests/service/TempDir.h"
+#include "program/Tonlet/skin/SkinManager.h"
+#include "program/Tonlet/skin/SkinMessages.h"
+#include "program/Tonlet/app/Tonlet.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -51,11 +51,16 @@ class SkinManagerTest : public ::testing::Test {
 protected:
     SkinManagerTest()
     {
+        ResetGlobals();
         g_platform = &platform.Get();
         manager.SetProgramDir(programDir.Path());
         WritePack("skin1");
     }
-    ~SkinManagerTest() override { g_platform = nullptr; }
+    ~SkinManagerTest() override
+    {
+        ResetGlobals();
+        g_platform = nullptr;
+    }
 
     std::string PackFolder(const std::string& id) { return programDir.Path() + "/skin2/" + id; }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/headless/HeadlessPlatform.h"
-#include "program/Tonlet/Tonlet.h"
+#include "program/Tonlet/app/Tonlet.h"
 
 namespace {
 
@@ -13,10 +13,15 @@ class SkinPacksLoad : public ::testing::Test {
 protected:
     SkinPacksLoad()
     {
+        ResetGlobals();
         g_platform = &platform.Get();
         g_skinManager.SetProgramDir(VELOMIRA_PROGRAM_DIR);
     }
-    ~SkinPacksLoad() override { g_platform = nullptr; }
+    ~SkinPacksLoad() override
+    {
+        ResetGlobals();
+        g_platform = nullptr;
+    }
 
     static int GroupOf(int window)
     {

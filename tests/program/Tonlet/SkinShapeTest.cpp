@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "program/Tonlet/BmpImage.h"
-#include "program/Tonlet/SkinShape.h"
+#include "program/Tonlet/skin/BmpImage.h"
+#include "program/Tonlet/skin/SkinShape.h"
 
 namespace {
 

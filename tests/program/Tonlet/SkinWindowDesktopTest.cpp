@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/gtk/GtkPlatform.h"
-#include "program/Tonlet/Tonlet.h"
+#include "program/Tonlet/app/Tonlet.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/program/Tonlet/AppFixture.h"
+#include "program/Tonlet/service/ServiceDescriptor.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "tests/program/Tonlet/ServiceQueriesFixture.h"
+#include "program/Tonlet/service/TimedList.h"
+#include "program/Tonlet/service/TabMenuSchedule.h"
+#include "program/Tonlet/service/ServiceDescriptor.h"
 
 namespace {
 

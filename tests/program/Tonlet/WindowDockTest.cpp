@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessPlatform.h"
-#include "program/Tonlet/WindowDock.h"
+#include "program/Tonlet/skin/WindowDock.h"
 
 namespace {
 

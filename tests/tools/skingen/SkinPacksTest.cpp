@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Lib/util/CPropertyFile.h"
-#include "program/Tonlet/SkinCatalogue.h"
+#include "program/Tonlet/skin/catalogue/SkinCatalogue.h"
 #include "tests/support/TempDir.h"
 #include "tools/skingen/PackWriter.h"
 

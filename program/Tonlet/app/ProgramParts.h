@@ -1,0 +1,40 @@
+#pragma once
+
+#include "program/Tonlet/app/MainWindowParts.h"
+#include "program/Tonlet/chat/NullChatLink.h"
+#include "program/Tonlet/login/LoginSession.h"
+#include "program/Tonlet/panels/NullBoardPanels.h"
+#include "program/Tonlet/player/ChannelPlayback.h"
+#include "program/Tonlet/popups/NullPopupWindows.h"
+#include "program/Tonlet/preferences/NullPreferenceDialogs.h"
+#include "program/Tonlet/replay/NullTimeMachine.h"
+#include "program/Tonlet/service/ServiceQueryClient.h"
+#include "program/Tonlet/viewer/NullRadioViewer.h"
+#include "program/Tonlet/web/NullWebPanels.h"
+
+// The program's parts as far as they are built; the others are served by their null parts.
+class ProgramParts {
+public:
+    ProgramParts() = default;
+    ProgramParts(const ProgramParts&) = delete;
+    ProgramParts& operator=(const ProgramParts&) = delete;
+
+    MainWindowParts Parts()
+    {
+        return {m_login, m_service, m_playback, m_chat, m_web, m_popups, m_boards, m_viewer, m_timeMachine,
+                m_preferences};
+    }
+    const ChannelPlayer& Channels() const { return m_playback.Channels(); }
+
+private:
+    ServiceQueryClient m_service;
+    LoginSession m_login{m_service};
+    ChannelPlayback m_playback;
+    NullChatLink m_chat;
+    NullWebPanels m_web;
+    NullPopupWindows m_popups;
+    NullBoardPanels m_boards;
+    NullRadioViewer m_viewer;
+    NullTimeMachine m_timeMachine;
+    NullPreferenceDialogs m_preferences;
+};

@@ -1,0 +1,55 @@
+#include "program/Tonlet/core/Texts.h"
+
+namespace texts {
+
+const util::Cp949Literal kMessageCaption("OBK 코뿔소");
+const util::Cp949Literal kSocketInitFailed("Windows 소켓 초기화에 실패하였습니다.");
+const util::Cp949Literal kPartnerRunning("Palaver-OBK 코뿔소가 실행중 입니다.\n종료후 다시 시작 해주십시오");
+const util::Cp949Literal kAlreadyRunning("코뿔소가 컴퓨터 어딘가에 이미 있습니다.\n다시 시작하시겠습니까?");
+const util::Cp949Literal kNetModuleMissing(
+    "실시간 서비스 모듈(QxNetModule10.dll)을 로드할 수 없습니다.\n프로그램을 다시 시작하여 주세요.");
+const util::Cp949Literal kSkinListUnavailable("스킨 정보를 가져올 수 없습니다.");
+const util::Cp949Literal kDamagedSkin("[%d]스킨(%s)에 손상이 있습니다.\n프로그램을 재설치하여 주세요.");
+
+const util::Cp949Literal kMainWindowTitle("OBK코뿔소");
+const util::Cp949Literal kTrayOnTop("코뿔소 항상 위로");
+const util::Cp949Literal kTrayWake("코뿔소 깨우기");
+const util::Cp949Literal kTraySleep("코뿔소 재우기");
+const util::Cp949Literal kTrayPlay("라디오 틀기");
+const util::Cp949Literal kTrayStop("라디오 끄기");
+const util::Cp949Literal kTrayShortcuts("바로가기");
+const util::Cp949Literal kTraySchedule("편성표");
+const util::Cp949Literal kTrayLarkHome("101.3 Home");
+const util::Cp949Literal kTrayPulseHome("105.9 Home");
+const util::Cp949Literal kTrayHomePage("코뿔소 홈페이지");
+const util::Cp949Literal kTrayPreferences("환경 설정");
+const util::Cp949Literal kTrayLogin("로그인");
+const util::Cp949Literal kTrayLogout("로그아웃");
+const util::Cp949Literal kTrayAbout("코뿔소는?");
+const util::Cp949Literal kTrayExit("종료");
+const util::Cp949Literal kTrayAdTest("돌발광고 테스트");
+const util::Cp949Literal kNotLoggedIn("로그인 되어있지 않습니다.");
+const util::Cp949Literal kEnterSearchWord("검색할 단어를 입력하세요.");
+const util::Cp949Literal kTermsPopupTitle("코뿔소 약관");
+const util::Cp949Literal kTodayPopupTitle("코뿔소 투데이");
+
+const util::Cp949Literal kLoginNetworkFailed("네트워크 초기화 문제로 로그인을 실패하였습니다.\n프로그램 종료 후 다시 시도해 주시기 바랍니다.");
+const util::Cp949Literal kLoginWrongPassword("패스워드가 맞지 않습니다. 다시 입력하십시요!");
+const util::Cp949Literal kLoginBlacklisted("회원님은 블랙리스트에 등록되어 있습니다. 고객 센터에 문의 하세요!");
+const util::Cp949Literal kLoginUnknownId("등록된 아이디가 아닙니다!");
+const util::Cp949Literal kLoginSeceding("탈퇴신청하신 ID입니다!");
+const util::Cp949Literal kLoginForeignSocialFirst("주민등록번호가 잘못되어 있습니다. \n정보수정을 해주셔야 로그인을 하실 수 있습니다. \n올바른 주민등록번호를 이름, E-mail 등과 함께 ");
+const util::Cp949Literal kSupportMail("help@obk-radio.example");
+const util::Cp949Literal kLoginForeignSocialLast(" 로 보내주시기 바랍니다.");
+const util::Cp949Literal kLoginNeedsRealName("'실명 인증이 필요합니다. OBK 사이트에서 로그인 후 인증을 받으신 후 이용하시기 바랍니다.!!");
+const util::Cp949Literal kLoginServerUnreachable("로그인 서버에 접속하지 못하였습니다.\n잠시 후 다시 시도해 주시기 바랍니다.");
+const util::Cp949Literal kLoginCheckIdAndPassword("아이디/암호 확인 후 다시 로그인 해 주세요.");
+const util::Cp949Literal kLoginRememberId("아이디 기억");
+const util::Cp949Literal kLoginAutomatic("자동 로그인");
+const util::Cp949Literal kLoginInProgress("로그인 중입니다...");
+const util::Cp949Literal kLoginWindowTitle("로그인");
+
+const util::Cp949Literal kPeerClientMissing("클라이언트 생성에 실패 하였습니다. 재시도 하여 주시기 바랍니다.");
+const util::Cp949Literal kStreamKeyFailed("보안 인증에 실패 하였습니다.\n잠시후 다시 시도해 주시기 바랍니다.");
+
+}  // namespace texts

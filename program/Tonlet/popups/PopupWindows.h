@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+// The windows that come and go over the main window: popups of pages, balloons, advertisements and the
+// scrolling text.
+class PopupWindows {
+public:
+    virtual ~PopupWindows() = default;
+
+    // Runs a modal popup of the "_common_" pack with a page; false when one with that title is open already.
+    virtual bool RunPopup(const std::string& title, const std::string& style, const std::string& address) = 0;
+    virtual bool IsPopupOpen(const std::string& title) const = 0;
+    virtual void BringPopupsToFront() = 0;
+    virtual void EndFirstPopup() = 0;
+    virtual void ShowBalloon(const std::string& id) = 0;
+    virtual void ShowPopAd(const std::string& id) = 0;
+    virtual void ShowLoginAd() = 0;
+    virtual bool IsSurpriseAdOpen() const = 0;
+    virtual void OpenSurpriseAd(const std::string& address) = 0;
+    virtual void HideCompanions() = 0;
+    virtual void ShowLoginAdWindow(bool shown) = 0;
+    virtual bool LoginAdWindowExists() const = 0;
+    // True when a logout advertisement was due and shown.
+    virtual bool ShowLogoutAd() = 0;
+    virtual void ShowScrollingText(bool shown) = 0;
+    virtual void RepaintScrollingText() = 0;
+    // The main window moved: the scrolling text, the viewer and the login advertisement keep their places on it.
+    virtual void FollowMainWindow() = 0;
+};

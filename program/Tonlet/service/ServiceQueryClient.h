@@ -1,0 +1,24 @@
+#pragma once
+
+#include "program/Tonlet/service/ServiceQueries.h"
+
+// The service's lists and clock kept in the program state, fetched with the shared session.
+class ServiceQueryClient : public ServiceQueries {
+public:
+    void FetchBroadcastPlan() override;
+    void FetchMyPrograms() override;
+    void FetchChatLists() override;
+    void FetchTabMenuSchedule() override;
+    std::string ClockTick() override;
+    bool FetchBalloons() override;
+    bool FetchTimedAds() override;
+    bool FetchKeywordSchedule() override;
+    bool FetchLoginAds() override;
+    std::optional<DueEntry> NextBalloon() override;
+    std::optional<DueEntry> NextTimedAd() override;
+    std::optional<Keyword> CheckKeywords() override;
+    std::string ScheduledTabLink() override;
+    bool HasBroadcastPlan() const override;
+    std::optional<bool> VisibleRadioOnAir(const std::string& channel) override;
+    void OpenInBrowser(const std::string& address, const std::string& target) override;
+};
