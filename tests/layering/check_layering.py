@@ -25,7 +25,7 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 TONLET_SUBSYSTEMS = {
     "program/Tonlet/core": ("platform", "Lib/util"),
     "program/Tonlet/settings": ("program/Tonlet/core", "platform", "Lib/util"),
-    # The catalogue is compiled into tools/skingen as well, so it must stand on Lib/util alone.
+    # The catalogue is linked into tools/skingen as well, so it must stand on Lib/util alone.
     "program/Tonlet/skin/catalogue": ("Lib/util",),
     "program/Tonlet/skin": ("program/Tonlet/skin/catalogue", "program/Tonlet/core", "program/Tonlet/settings",
                             "platform", "Lib/util"),
@@ -34,6 +34,20 @@ TONLET_SUBSYSTEMS = {
                              "program/Tonlet/service", "platform", "Lib/util"),
     "program/Tonlet/player": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/service",
                               "platform", "Lib/util"),
+    "program/Tonlet/chat": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
+                            "program/Tonlet/service", "program/LibQx/Qxclient", "platform", "Lib/util"),
+    "program/Tonlet/web": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
+                           "program/Tonlet/service", "platform", "Lib/util"),
+    "program/Tonlet/popups": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
+                              "program/Tonlet/service", "platform", "Lib/util"),
+    "program/Tonlet/panels": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
+                              "program/Tonlet/service", "platform", "Lib/util"),
+    "program/Tonlet/viewer": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
+                              "program/Tonlet/service", "platform", "Lib/util"),
+    "program/Tonlet/replay": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/service",
+                              "platform", "Lib/util"),
+    "program/Tonlet/preferences": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
+                                   "program/Tonlet/service", "platform", "Lib/util"),
 }
 
 LAYERS = {
@@ -50,6 +64,9 @@ LAYERS = {
     "platform/*": ("platform", "Lib/util"),
     "program/LibQx/Qxclient": ("Lib/middle", "Lib/common", "Lib/util", "netmodule/contract"),
     **TONLET_SUBSYSTEMS,
+    # The program state is defined in one file, which holds objects of the subsystems below the main window.
+    "program/Tonlet/core/Globals.cpp": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/service",
+                                        "program/Tonlet/skin", "program/Tonlet/player", "platform", "Lib/util"),
     # The main window knows every subsystem, but reaches the desktop only through the interfaces.
     "program/Tonlet/app": (*TONLET_SUBSYSTEMS, "program/LibQx/Qxclient", "platform", "Lib/**"),
     # The one place that chooses the backends.
@@ -57,7 +74,9 @@ LAYERS = {
     # The stand-in broadcaster runs its chat servers on the project's own network library.
     "service": ("service/**", "Lib/**"),
     "tools/skingen": ("program/Tonlet/skin/catalogue", "Lib/util"),
-    "tools/streamgen": ("Lib/util",),
+    # The generator reads the frames of its loops with the service's own frame reader.
+    "tools/streamgen": ("service/Mp3FrameHeader.h", "Lib/util"),
+    "service/Mp3FrameHeader.h": (),
 }
 
 TOOLKIT_HEADERS = ("gtk/", "gdk/", "gdk-pixbuf/", "glib.h", "glib/", "gio/", "glib-object.h", "gst/", "webkit2/",
