@@ -171,7 +171,7 @@ void CTonletApp::CheckInstalledSkins()
 
 void CTonletApp::RunMainWindow()
 {
-    ProgramParts parts;
+    ProgramParts parts(m_sys);
     CTonletDlg dialog(parts.Parts());
     dialog.Run();
 }

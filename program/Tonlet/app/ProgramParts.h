@@ -15,7 +15,7 @@
 // The program's parts as far as they are built; the others are served by their null parts.
 class ProgramParts {
 public:
-    ProgramParts() = default;
+    explicit ProgramParts(platform::Services& sys) : m_service(sys.urlOpener) {}
     ProgramParts(const ProgramParts&) = delete;
     ProgramParts& operator=(const ProgramParts&) = delete;
 

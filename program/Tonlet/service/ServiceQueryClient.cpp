@@ -118,7 +118,7 @@ std::optional<bool> ServiceQueryClient::VisibleRadioOnAir(const std::string& cha
 void ServiceQueryClient::OpenInBrowser(const std::string& address, const std::string& target)
 {
     (void)target;
-    if (g_platform == nullptr || g_platform->urlOpener == nullptr) {
+    if (m_urlOpener == nullptr) {
         return;
     }
     std::string opened = address;
@@ -126,5 +126,5 @@ void ServiceQueryClient::OpenInBrowser(const std::string& address, const std::st
     if (g_loggedIn && address.find("otpkey=") == std::string::npos && AppendSessionQuery(session, address)) {
         opened += (address.find('?') == std::string::npos ? "?" : "&") + session;
     }
-    g_platform->urlOpener->Open(opened);
+    m_urlOpener->Open(opened);
 }

@@ -1128,7 +1128,7 @@ TEST(ServiceQueryClient, PagesOfTheServiceGetTheSessionAndOthersDoNot)
     g_userId = "kim";
     g_sessionKey = "K1";
     const std::string service = g_descriptor.Get("mainhomeurl");
-    ServiceQueryClient peers;
+    ServiceQueryClient peers(platform.Get().urlOpener);
     peers.OpenInBrowser(service, "_BLANK");
     peers.OpenInBrowser(service + "?a=1", "_BLANK");
     peers.OpenInBrowser(service + "?otpkey=X", "_BLANK");

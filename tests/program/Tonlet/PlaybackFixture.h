@@ -72,6 +72,6 @@ protected:
     platform::FakeMediaPlayer* Player() { return platform.media.Player(); }
 
     StartedApp app{platform.Get()};
-    ProgramParts peers;
+    ProgramParts peers{platform.Get()};
     std::unique_ptr<CTonletDlg> main;
 };
