@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "program/Tonlet/core/MainWindow.h"
-#include "program/Tonlet/skin/CSkinDialog.h"
 #include "program/Tonlet/app/ListeningCount.h"
 #include "program/Tonlet/app/MainWindowParts.h"
 #include "program/Tonlet/app/ServerRotation.h"
 #include "program/Tonlet/app/TabStrip.h"
+#include "program/Tonlet/core/MainWindow.h"
+#include "program/Tonlet/skin/CSkinDialog.h"
 
 // The main window: the skinned player in its layouts (full, full with its own tab strip, small, mini bar and
 // mini viewer), the dispatch of its skin buttons, its timers, the tray icon and the placement of the windows

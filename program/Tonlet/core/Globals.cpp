@@ -29,6 +29,7 @@ TimedList LogoutAds() { return TimedList("logoutadurl", TimedList::Form::SixFiel
 platform::Services* g_platform = nullptr;
 CTonletApp* g_theApp = nullptr;
 CTonletDlg* g_mainDlg = nullptr;
+CLoginDlg* g_loginDlg = nullptr;
 platform::WindowHandle g_hwndMain = 0;
 platform::HttpSession* g_session = nullptr;
 CPlayerHost* g_playerHost = nullptr;

@@ -6,6 +6,7 @@
 
 class BroadcastPlan;
 class CMeadowTalkService;
+class CLoginDlg;
 class CPlayerHost;
 class CTonletApp;
 class CTonletDlg;
@@ -29,6 +30,7 @@ class WindowDock;
 extern platform::Services* g_platform;  // the desktop; set before start-up
 extern CTonletApp* g_theApp;
 extern CTonletDlg* g_mainDlg;
+extern CLoginDlg* g_loginDlg;  // the login dialog while it is open
 extern platform::WindowHandle g_hwndMain;  // the main window while it exists; owns the program's message boxes
 extern platform::HttpSession* g_session;   // the shared session of every service request; null outside a run
 extern CPlayerHost* g_playerHost;

@@ -2,14 +2,12 @@
 
 #include "Lib/util/Util.h"
 #include "program/Tonlet/core/Globals.h"
-#include "program/Tonlet/skin/SkinManager.h"
-#include "program/Tonlet/skin/SkinMessages.h"
 #include "program/Tonlet/core/Texts.h"
+#include "program/Tonlet/service/ServiceDescriptor.h"
 #include "program/Tonlet/service/ServiceQueries.h"
 #include "program/Tonlet/settings/CUserSettings.h"
-#include "program/Tonlet/service/ServiceDescriptor.h"
-
-CLoginDlg* CLoginDlg::s_current = nullptr;
+#include "program/Tonlet/skin/SkinManager.h"
+#include "program/Tonlet/skin/SkinMessages.h"
 
 namespace {
 
@@ -20,10 +18,15 @@ constexpr const char* kNewBrowser = "_BLANK";
 
 CLoginDlg::CLoginDlg(ServiceQueries* pages) : m_pages(pages) {}
 
+CLoginDlg* CLoginDlg::Current()
+{
+    return g_loginDlg;
+}
+
 CLoginDlg::~CLoginDlg()
 {
-    if (s_current == this) {
-        s_current = nullptr;
+    if (g_loginDlg == this) {
+        g_loginDlg = nullptr;
     }
 }
 
@@ -44,9 +47,9 @@ bool CLoginDlg::Run(platform::WindowHandle owner)
     bounds.y = work.y + (work.height - bounds.height) / 2;
     GetWindow()->SetBounds(bounds);
     Fill();
-    s_current = this;
+    g_loginDlg = this;
     const int result = DoModal();
-    s_current = nullptr;
+    g_loginDlg = nullptr;
     g_loginCancelled = result != kConfirmed;
     return result == kConfirmed;
 }

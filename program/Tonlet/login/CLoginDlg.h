@@ -31,7 +31,7 @@ public:
     enum Result { kConfirmed = 1, kCancelled = 2 };
 
     // The dialog open at the moment, or null.
-    static CLoginDlg* Current() { return s_current; }
+    static CLoginDlg* Current();
 
     // The links to the member pages open through the pages given; without them they do nothing.
     explicit CLoginDlg(ServiceQueries* pages = nullptr);
@@ -53,7 +53,6 @@ private:
     void Confirm();
     void OnSkinButton(int element);
 
-    static CLoginDlg* s_current;
     ServiceQueries* m_pages;
     std::unique_ptr<platform::Control> m_id;
     std::unique_ptr<platform::Control> m_password;

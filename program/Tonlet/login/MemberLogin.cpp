@@ -1,18 +1,18 @@
 #include "program/Tonlet/login/MemberLogin.h"
 
 #include "Lib/util/Util.h"
-#include "program/Tonlet/service/AnswerText.h"
-#include "program/Tonlet/login/CLoginDlg.h"
 #include "program/Tonlet/core/FormEncode.h"
 #include "program/Tonlet/core/Globals.h"
-#include "program/Tonlet/service/HttpFetch.h"
-#include "program/Tonlet/service/ReportService.h"
-#include "program/Tonlet/service/SessionQuery.h"
 #include "program/Tonlet/core/ShowMessage.h"
 #include "program/Tonlet/core/Texts.h"
 #include "program/Tonlet/core/Url.h"
-#include "program/Tonlet/settings/CUserSettings.h"
+#include "program/Tonlet/login/CLoginDlg.h"
+#include "program/Tonlet/service/AnswerText.h"
+#include "program/Tonlet/service/HttpFetch.h"
+#include "program/Tonlet/service/ReportService.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/service/SessionQuery.h"
+#include "program/Tonlet/settings/CUserSettings.h"
 
 namespace {
 

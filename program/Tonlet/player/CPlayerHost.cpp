@@ -1,12 +1,12 @@
 #include "program/Tonlet/player/CPlayerHost.h"
 
 #include "program/Tonlet/core/Globals.h"
-#include "program/Tonlet/player/RadioChannels.h"
 #include "program/Tonlet/core/ShowMessage.h"
-#include "program/Tonlet/player/StreamKey.h"
 #include "program/Tonlet/core/Texts.h"
-#include "program/Tonlet/settings/CUserSettings.h"
+#include "program/Tonlet/player/RadioChannels.h"
+#include "program/Tonlet/player/StreamKey.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/settings/CUserSettings.h"
 
 namespace {
 

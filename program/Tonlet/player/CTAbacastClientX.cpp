@@ -2,10 +2,10 @@
 
 #include "Lib/util/Util.h"
 #include "program/Tonlet/core/Globals.h"
-#include "program/Tonlet/player/RadioChannels.h"
 #include "program/Tonlet/core/ShowMessage.h"
 #include "program/Tonlet/core/Texts.h"
 #include "program/Tonlet/core/Url.h"
+#include "program/Tonlet/player/RadioChannels.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
 
 namespace {

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "program/Tonlet/player/CPlayerHost.h"
 #include "program/Tonlet/core/FormEncode.h"
-#include "program/Tonlet/core/MainWindow.h"
 #include "program/Tonlet/core/Globals.h"
-#include "program/Tonlet/service/HttpFetch.h"
-#include "program/Tonlet/player/RadioChannels.h"
-#include "program/Tonlet/service/ServerClock.h"
-#include "program/Tonlet/service/SessionQuery.h"
+#include "program/Tonlet/core/MainWindow.h"
 #include "program/Tonlet/core/ShowMessage.h"
 #include "program/Tonlet/core/Texts.h"
-#include "program/Tonlet/settings/CUserSettings.h"
-#include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/player/CPlayerHost.h"
+#include "program/Tonlet/player/RadioChannels.h"
 #include "program/Tonlet/service/BroadcastPlan.h"
+#include "program/Tonlet/service/HttpFetch.h"
+#include "program/Tonlet/service/ServerClock.h"
+#include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/service/SessionQuery.h"
+#include "program/Tonlet/settings/CUserSettings.h"
 
 namespace {
 

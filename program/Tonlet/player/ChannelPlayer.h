@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "program/Tonlet/service/BroadcastPlan.h"
 #include "program/Tonlet/player/RadioChannels.h"
 #include "program/Tonlet/player/StreamKey.h"
+#include "program/Tonlet/service/BroadcastPlan.h"
 
 class MainWindow;
 

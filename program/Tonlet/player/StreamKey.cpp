@@ -4,8 +4,8 @@
 #include "program/Tonlet/core/FormEncode.h"
 #include "program/Tonlet/core/Globals.h"
 #include "program/Tonlet/service/HttpFetch.h"
-#include "program/Tonlet/service/SessionQuery.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/service/SessionQuery.h"
 
 namespace {
 

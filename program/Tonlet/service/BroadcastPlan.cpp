@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "Lib/util/Util.h"
+#include "program/Tonlet/core/Globals.h"
+#include "program/Tonlet/core/ReentryGuard.h"
 #include "program/Tonlet/service/AnswerLines.h"
 #include "program/Tonlet/service/AnswerText.h"
-#include "program/Tonlet/core/Globals.h"
 #include "program/Tonlet/service/ProgramTables.h"
-#include "program/Tonlet/core/ReentryGuard.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "Lib/util/Util.h"
-#include "program/Tonlet/service/AnswerLines.h"
-#include "program/Tonlet/service/AnswerText.h"
 #include "program/Tonlet/core/FormEncode.h"
 #include "program/Tonlet/core/Globals.h"
-#include "program/Tonlet/service/SessionQuery.h"
+#include "program/Tonlet/service/AnswerLines.h"
+#include "program/Tonlet/service/AnswerText.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/service/SessionQuery.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "Lib/util/Util.h"
+#include "program/Tonlet/core/Globals.h"
 #include "program/Tonlet/service/AnswerLines.h"
 #include "program/Tonlet/service/AnswerText.h"
-#include "program/Tonlet/core/Globals.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "program/Tonlet/core/FormEncode.h"
 #include "program/Tonlet/core/Globals.h"
 #include "program/Tonlet/service/HttpFetch.h"
-#include "program/Tonlet/service/SessionQuery.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/service/SessionQuery.h"
 
 void ReportService(platform::HttpSession* session, const std::string& serviceId, const std::string& remark)
 {

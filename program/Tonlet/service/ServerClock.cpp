@@ -1,9 +1,9 @@
 #include "program/Tonlet/service/ServerClock.h"
 
 #include "Lib/util/Util.h"
+#include "program/Tonlet/core/Globals.h"
 #include "program/Tonlet/service/AnswerLines.h"
 #include "program/Tonlet/service/AnswerText.h"
-#include "program/Tonlet/core/Globals.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
 
 namespace {

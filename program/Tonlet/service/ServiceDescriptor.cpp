@@ -2,9 +2,9 @@
 
 #include "Lib/util/Util.h"
 #include "program/Tonlet/core/Globals.h"
+#include "program/Tonlet/core/Url.h"
 #include "program/Tonlet/service/HttpFetch.h"
 #include "program/Tonlet/service/ServiceAddress.h"
-#include "program/Tonlet/core/Url.h"
 #include "program/Tonlet/settings/CUserSettings.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "Lib/util/Util.h"
-#include "program/Tonlet/settings/SettingsRecordCodec.h"
 #include "program/Tonlet/core/Version.h"
+#include "program/Tonlet/settings/SettingsRecordCodec.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "program/Tonlet/core/Globals.h"
-#include "program/Tonlet/skin/ModelessDialogs.h"
 #include "program/Tonlet/core/ShowMessage.h"
-#include "program/Tonlet/skin/SkinManager.h"
 #include "program/Tonlet/core/Texts.h"
-#include "program/Tonlet/skin/WindowDock.h"
 #include "program/Tonlet/settings/CUserSettings.h"
+#include "program/Tonlet/skin/ModelessDialogs.h"
+#include "program/Tonlet/skin/SkinManager.h"
+#include "program/Tonlet/skin/WindowDock.h"
 
 CSkinDialog::CSkinDialog() = default;
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "program/Tonlet/skin/CSkinDialog.h"
 #include "program/Tonlet/core/Globals.h"
+#include "program/Tonlet/skin/CSkinDialog.h"
 
 namespace {
 

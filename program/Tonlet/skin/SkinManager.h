@@ -12,9 +12,9 @@
 #include "platform/Platform.h"
 #include "program/Tonlet/skin/BmpImage.h"
 #include "program/Tonlet/skin/SkinButton.h"
-#include "program/Tonlet/skin/catalogue/SkinCatalogue.h"
 #include "program/Tonlet/skin/SkinSlider.h"
 #include "program/Tonlet/skin/SkinTooltip.h"
+#include "program/Tonlet/skin/catalogue/SkinCatalogue.h"
 
 // Builds windows from skin packs: reads a window's elements from the pack's "Skin.txt", loads their images, and
 // offers the operations on them by element number. Window number 0 in an operation means the first loaded element

@@ -1,5 +1,5 @@
-#include "tests/program/Tonlet/AppFixture.h"
 #include "program/Tonlet/settings/CUserSettings.h"
+#include "tests/program/Tonlet/AppFixture.h"
 
 namespace {
 

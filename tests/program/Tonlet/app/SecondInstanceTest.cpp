@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "platform/posix/PosixPlatform.h"
-#include "tests/program/Tonlet/AppFixture.h"
 #include "program/Tonlet/settings/CUserSettings.h"
+#include "tests/program/Tonlet/AppFixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "tests/program/Tonlet/PlaybackFixture.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
+#include "tests/program/Tonlet/PlaybackFixture.h"
 
 namespace {
 

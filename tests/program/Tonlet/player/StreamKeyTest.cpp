@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/program/Tonlet/AppFixture.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
+#include "tests/program/Tonlet/AppFixture.h"
 
 namespace {
 

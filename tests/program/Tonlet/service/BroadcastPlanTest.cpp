@@ -2,10 +2,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/program/Tonlet/ServiceQueriesFixture.h"
-#include "program/Tonlet/service/ServiceDescriptor.h"
-#include "program/Tonlet/service/ProgramTables.h"
 #include "program/Tonlet/service/BroadcastPlan.h"
+#include "program/Tonlet/service/ProgramTables.h"
+#include "program/Tonlet/service/ServiceDescriptor.h"
+#include "tests/program/Tonlet/ServiceQueriesFixture.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/settings/CUserSettings.h"
 #include "tests/program/Tonlet/AppFixture.h"
 #include "tests/support/TempDir.h"
-#include "program/Tonlet/settings/CUserSettings.h"
-#include "program/Tonlet/service/ServiceDescriptor.h"
 
 namespace {
 

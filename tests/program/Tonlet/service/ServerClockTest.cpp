@@ -1,5 +1,5 @@
-#include "tests/program/Tonlet/ServiceQueriesFixture.h"
 #include "program/Tonlet/service/ServerClock.h"
+#include "tests/program/Tonlet/ServiceQueriesFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "tests/program/Tonlet/AppFixture.h"
-#include "program/Tonlet/settings/CUserSettings.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/settings/CUserSettings.h"
+#include "tests/program/Tonlet/AppFixture.h"
 
 namespace {
 

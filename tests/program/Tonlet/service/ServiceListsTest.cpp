@@ -1,13 +1,13 @@
 #include <functional>
 #include <vector>
 
-#include "tests/program/Tonlet/ServiceQueriesFixture.h"
-#include "program/Tonlet/service/TabMenuSchedule.h"
-#include "program/Tonlet/service/ServiceLists.h"
-#include "program/Tonlet/service/ServiceDescriptor.h"
-#include "program/Tonlet/service/ProgramTables.h"
-#include "program/Tonlet/service/MemberCounts.h"
 #include "program/Tonlet/service/BroadcastPlan.h"
+#include "program/Tonlet/service/MemberCounts.h"
+#include "program/Tonlet/service/ProgramTables.h"
+#include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/service/ServiceLists.h"
+#include "program/Tonlet/service/TabMenuSchedule.h"
+#include "tests/program/Tonlet/ServiceQueriesFixture.h"
 
 namespace {
 

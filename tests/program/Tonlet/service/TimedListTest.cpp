@@ -2,10 +2,10 @@
 #include <optional>
 #include <vector>
 
-#include "tests/program/Tonlet/ServiceQueriesFixture.h"
-#include "program/Tonlet/service/TimedList.h"
-#include "program/Tonlet/service/TabMenuSchedule.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/service/TabMenuSchedule.h"
+#include "program/Tonlet/service/TimedList.h"
+#include "tests/program/Tonlet/ServiceQueriesFixture.h"
 
 namespace {
 

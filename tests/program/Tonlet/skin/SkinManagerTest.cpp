@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "platform/headless/HeadlessPlatform.h"
+#include "program/Tonlet/app/Tonlet.h"
 #include "program/Tonlet/skin/SkinManager.h"
 #include "program/Tonlet/skin/SkinMessages.h"
-#include "program/Tonlet/app/Tonlet.h"
 #include "tests/support/TempDir.h"
 
 namespace {

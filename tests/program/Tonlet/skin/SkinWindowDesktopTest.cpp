@@ -21,6 +21,7 @@ TEST(SkinWindowDesktop, TheMainWindowShowsItsSkinAndShape)
     }
     platform::Services services;
     services.loop = loop.get();
+    ResetGlobals();
     g_platform = &services;
     g_skinManager.SetProgramDir(VELOMIRA_PROGRAM_DIR);
     {
@@ -49,6 +50,7 @@ TEST(SkinWindowDesktop, TheMainWindowShowsItsSkinAndShape)
         EXPECT_NE(title, 0xFFFFFFu);
         cairo_surface_destroy(image);
     }
+    ResetGlobals();
     g_platform = nullptr;
 }
 
