@@ -12,6 +12,8 @@ using LResult = std::intptr_t;
 // Messages that the window layer itself delivers. They keep the numbers of the system the program was
 // designed for, so every message of the program lives in one number space.
 inline constexpr std::uint32_t kMsgClose = 0x0010;        // the window manager asks the window to close
+// The listener restored the minimised window (from the task bar); the program's own raising does not send it.
+inline constexpr std::uint32_t kMsgRestored = 0x0112;
 inline constexpr std::uint32_t kMsgNotify = 0x004E;       // from a list view: wParam control id, lParam kNm*/kLvn*
 inline constexpr std::uint32_t kMsgKeyDown = 0x0100;      // wParam: key code (kKey* below)
 inline constexpr std::uint32_t kMsgCommand = 0x0111;      // wParam: command number, or MakeCommand() from a control

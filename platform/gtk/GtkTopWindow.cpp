@@ -300,8 +300,15 @@ gboolean GtkTopWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointe
 
 gboolean GtkTopWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self)
 {
-    if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0)
-        static_cast<GtkTopWindow*>(self)->minimized_ = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) == 0)
+        return FALSE;
+    GtkTopWindow& window = *static_cast<GtkTopWindow*>(self);
+    const bool minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    // Raise clears the flag first, so only a restore the program did not ask for is reported.
+    const bool restoredByUser = window.minimized_ && !minimized;
+    window.minimized_ = minimized;
+    if (restoredByUser)
+        window.core_.Post(window.handle_, kMsgRestored, 0, 0);
     return FALSE;
 }
 

@@ -17,6 +17,15 @@ HeadlessWindow::~HeadlessWindow()
     m_loop.Unregister(m_handle);
 }
 
+void HeadlessWindow::RestoreFromTaskBar()
+{
+    if (!m_minimized) {
+        return;
+    }
+    m_minimized = false;
+    m_loop.PostMessage(m_handle, kMsgRestored, 0, 0);
+}
+
 void HeadlessWindow::SetOpacity(double opacity)
 {
     m_opacity = std::clamp(opacity, 0.0, 1.0);

@@ -37,6 +37,8 @@ public:
     void Invalidate() override { ++m_invalidateCount; }
     void SetCursor(Cursor cursor) override { m_cursor = cursor; }
     void Minimize() override { m_minimized = true; }
+    // The listener restores the minimised window from the task bar.
+    void RestoreFromTaskBar();
     bool IsMinimized() const override { return m_minimized; }
     void SetIcon(cairo_surface_t* image) override { m_hasIcon = image != nullptr; }
 

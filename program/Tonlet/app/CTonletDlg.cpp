@@ -46,7 +46,8 @@ int CTonletDlg::Run()
     if (!OnInitDialog()) {
         return -1;
     }
-    return DoModal();
+    // The window shows itself once its services have started.
+    return DoModal(false);
 }
 
 bool CTonletDlg::OnInitDialog()
@@ -187,7 +188,7 @@ void CTonletDlg::Logout()
     m_parts.web.DestroySidePanel();
     m_openSidePanel = true;
     m_parts.popups.ShowLoginAdWindow(false);
-    GetWindow()->Show(false);
+    HideOrMinimise();
     PressButton(kBtnStop);
     m_parts.playback.SendLogoutListeningLog();
     m_parts.login.Logout();
@@ -252,7 +253,10 @@ platform::LResult CTonletDlg::OnDialogMessage(std::uint32_t msg, platform::WPara
         ShowTrayMenu();
         return 0;
     case platform::kMsgClose:
-        GetWindow()->Show(false);
+        HideOrMinimise();
+        return 0;
+    case platform::kMsgRestored:
+        OnTrayLeftClick();
         return 0;
     case platform::kMsgKeyDown:
         if (wParam == platform::kKeyEscape) {
@@ -334,9 +338,14 @@ void CTonletDlg::OnTrayCallback(platform::LParam mouseMessage)
         ShowTrayMenu();
         return;
     }
-    if (mouseMessage != platform::kMsgLButtonUp) {
-        return;
+    if (mouseMessage == platform::kMsgLButtonUp) {
+        OnTrayLeftClick();
     }
+}
+
+// The tray's left click, and the window restored from the task bar where there is no tray.
+void CTonletDlg::OnTrayLeftClick()
+{
     if (m_parts.popups.IsSurpriseAdOpen()) {
         ShowTrayMenu();
     } else if (!g_loggedIn) {

@@ -187,7 +187,9 @@ private:
     void PlaceSearchBox();
     void ShowElementsUnderViewer(bool shown);
     void ResetWindowButtons();
-    int VolumeSlider() const;
+    void HideOrMinimise();
+    // The volume slider of the current kind; the mini viewer has none.
+    std::optional<int> VolumeSlider() const;
 
     void OnSkinButton(int element, platform::LParam lParam);
     void OnChannelButton(const std::string& channel, bool setChannel);
@@ -205,6 +207,7 @@ private:
     void OnSearch();
     void OnSearchClick();
     void OnTrayCallback(platform::LParam mouseMessage);
+    void OnTrayLeftClick();
     void OnEscape();
     void OnTabArrow(std::uint32_t msg);
     void OnTabLink(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam);

@@ -194,14 +194,19 @@ void CTonletDlg::SetBoardArea(bool shown)
     m_parts.web.PlaceChildViews(shown);
 }
 
-int CTonletDlg::VolumeSlider() const
+std::optional<int> CTonletDlg::VolumeSlider() const
 {
+    if (m_kind == kMiniViewer) {
+        return std::nullopt;
+    }
     return m_kind == kMini ? kMiniVolume : kVolume;
 }
 
 void CTonletDlg::PutSliders()
 {
-    g_skinManager.SetSliderPos(VolumeSlider(), g_settings.m_volume, m_kind);
+    if (const std::optional<int> volume = VolumeSlider()) {
+        g_skinManager.SetSliderPos(*volume, g_settings.m_volume, m_kind);
+    }
     g_skinManager.SetSliderPos(kTransparency, g_settings.m_trans, m_kind);
     m_lastVolume = g_settings.m_volume;
     m_lastTransparency = g_settings.m_trans;
@@ -318,15 +323,20 @@ bool CTonletDlg::IsVisible() const
     return GetWindow() != nullptr && GetWindow()->IsVisible() && !GetWindow()->IsMinimized();
 }
 
-void CTonletDlg::HideToTray()
+// Without a notification area, a hidden window could not be brought back: it goes to the task bar instead.
+void CTonletDlg::HideOrMinimise()
 {
-    // Without a notification area, a hidden window could not be brought back: it goes to the task bar instead.
     if (m_tray && m_tray->IsShown() && !m_tray->IsEmbedded()) {
         GetWindow()->Show(true);
         GetWindow()->Minimize();
     } else {
         GetWindow()->Show(false);
     }
+}
+
+void CTonletDlg::HideToTray()
+{
+    HideOrMinimise();
     g_skinManager.SetButtonState(kHidden, SkinButton::kNormal, 0);
     m_parts.viewer.ShowViewer(false);
     m_parts.boards.HideBoardPanels();

@@ -92,6 +92,10 @@ void CTonletDlg::OnTimer(std::uint32_t id)
     case kTimerScrollRepaint:
         m_parts.popups.RepaintScrollingText();
         break;
+    case kTimerNoticeDue:
+        StopTimer(id);
+        m_parts.popups.MarkNoticeReloadDue();
+        break;
     case kTimerReservation:
         StopTimer(id);
         m_parts.preferences.PlayReservation();
@@ -231,7 +235,8 @@ void CTonletDlg::OnClockTick()
 
 void CTonletDlg::OnSliderPoll()
 {
-    const int volume = g_skinManager.GetSliderPos(VolumeSlider(), m_kind);
+    const std::optional<int> slider = VolumeSlider();
+    const int volume = slider ? g_skinManager.GetSliderPos(*slider, m_kind) : m_lastVolume;
     const int transparency = g_skinManager.GetSliderPos(kTransparency, m_kind);
     if (volume != m_lastVolume) {
         m_lastVolume = volume;

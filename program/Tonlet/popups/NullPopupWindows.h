@@ -20,5 +20,6 @@ public:
     bool ShowLogoutAd() override { return false; }
     void ShowScrollingText(bool) override {}
     void RepaintScrollingText() override {}
+    void MarkNoticeReloadDue() override {}
     void FollowMainWindow() override {}
 };

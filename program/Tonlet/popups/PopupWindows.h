@@ -25,6 +25,8 @@ public:
     virtual bool ShowLogoutAd() = 0;
     virtual void ShowScrollingText(bool shown) = 0;
     virtual void RepaintScrollingText() = 0;
+    // The scrolling notices are to be fetched again at their next turn.
+    virtual void MarkNoticeReloadDue() = 0;
     // The main window moved: the scrolling text, the viewer and the login advertisement keep their places on it.
     virtual void FollowMainWindow() = 0;
 };

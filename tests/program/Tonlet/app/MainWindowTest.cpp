@@ -357,6 +357,38 @@ TEST_F(MainWindowTest, StartsHiddenLogsInAndShowsAfterTheServicesStart)
     EXPECT_EQ(State(5041), SkinButton::kSelected) << "the board tab is selected";
 }
 
+TEST_F(MainWindowTest, TheModalRunKeepsTheWindowHiddenUntilItsServicesStart)
+{
+    // Looks at the main window from inside its modal loop, then ends the loop.
+    class Probe : public platform::WindowHandler {
+    public:
+        std::function<void()> onTimer;
+        platform::LResult OnMessage(std::uint32_t msg, platform::WParam, platform::LParam) override
+        {
+            if (msg == platform::kMsgTimer) {
+                onTimer();
+            }
+            return 0;
+        }
+    };
+    for (const bool loggedIn : {true, false}) {
+        peers.loginSucceeds = loggedIn;
+        main = std::make_unique<CTonletDlg>(peers.Parts());
+        Probe probe;
+        const std::unique_ptr<platform::Window> probeWindow = platform.loop.CreateWindow({}, probe);
+        bool shownBeforeTheServices = true;
+        probe.onTimer = [&] {
+            platform.loop.KillTimer(probeWindow->Handle(), 1);
+            shownBeforeTheServices = Window().IsVisible();
+            platform.loop.EndModal(main->Handle(), 0);
+        };
+        platform.loop.SetTimer(probeWindow->Handle(), 1, 10);
+        main->Run();
+        EXPECT_FALSE(shownBeforeTheServices) << (loggedIn ? "logged in" : "the login was cancelled");
+        main.reset();
+    }
+}
+
 TEST_F(MainWindowTest, StartWithOnairOpensTheSmallLayoutAndLeavesTheSidePanelClosed)
 {
     g_settings.m_startWithOnair = 1;
@@ -594,6 +626,43 @@ TEST_F(MainWindowTest, InitialisationArmsItsTimersAndTheyTakeTheirSecondPeriods)
     EXPECT_LT(*period(39), 300000u);
 }
 
+TEST_F(MainWindowTest, OneShotTimersStopThemselvesAndTheRepeatingOnesRepeat)
+{
+    StartServices();
+    // What a timer is after it fired once: stopped, still armed with its period, or armed again by its handler.
+    enum class After { Stopped, Repeats, Rearmed };
+    struct Case {
+        std::uint32_t id;
+        After after;
+    };
+    const Case cases[] = {
+        {1, After::Repeats},  {2, After::Stopped},  {3, After::Stopped},  {4, After::Stopped},  {5, After::Rearmed},
+        {6, After::Stopped},  {8, After::Stopped},  {10, After::Stopped}, {12, After::Stopped}, {13, After::Repeats},
+        {18, After::Stopped}, {22, After::Stopped}, {23, After::Rearmed}, {24, After::Stopped}, {34, After::Repeats},
+        {38, After::Rearmed}, {39, After::Rearmed}, {51, After::Stopped}, {52, After::Stopped}, {57, After::Rearmed},
+        {58, After::Rearmed}, {59, After::Repeats}, {60, After::Stopped}, {66, After::Repeats}, {67, After::Stopped},
+        {68, After::Stopped},
+    };
+    constexpr std::uint32_t kArmedMs = 7;
+    for (const Case& c : cases) {
+        main->StartTimer(c.id, kArmedMs);
+        platform.loop.Advance(kArmedMs);
+        const std::optional<std::uint32_t> period = platform.loop.TimerPeriod(main->Handle(), c.id);
+        switch (c.after) {
+        case After::Stopped:
+            EXPECT_FALSE(period.has_value()) << c.id;
+            break;
+        case After::Repeats:
+            EXPECT_EQ(period, kArmedMs) << c.id;
+            break;
+        case After::Rearmed:
+            ASSERT_TRUE(period.has_value()) << c.id;
+            EXPECT_NE(*period, kArmedMs) << c.id;
+            break;
+        }
+    }
+}
+
 TEST_F(MainWindowTest, ModalPopupsDoNotLetTheirTimersRunTwice)
 {
     // The terms check waits while a terms popup is open, without opening another.
@@ -829,6 +898,14 @@ TEST_F(MainWindowTest, SliderPollingUnmutesOnAVolumeChangeAndIgnoresAZeroTranspa
 
     platform.loop.SendMessage(main->Handle(), WM_SKIN_SLIDER, 5051, 0);
     EXPECT_NEAR(Window().Opacity(), 30 / 255.0, 1e-9) << "the slider's own message applies zero";
+
+    peers.viewer = true;
+    g_viewerMode = true;
+    ASSERT_TRUE(main->SwitchToMiniViewer());
+    peers.calls.clear();
+    platform.loop.Advance(300);
+    EXPECT_FALSE(peers.Called("SetVolume 0")) << "the mini viewer has no volume slider to read";
+    EXPECT_EQ(g_settings.m_volume, 70);
 }
 
 TEST_F(MainWindowTest, EscapeHidesAndMutesOnlyWithTheHotKeySetting)
@@ -852,6 +929,23 @@ TEST_F(MainWindowTest, WithoutANotificationAreaHidingMinimisesInstead)
     EXPECT_TRUE(Window().IsVisible());
     EXPECT_TRUE(Window().IsMinimized());
     EXPECT_FALSE(main->IsVisible());
+
+    // Restored from the task bar, it goes the way of the tray's left click: logged in, every window shows.
+    Window().RestoreFromTaskBar();
+    platform.loop.RunUntilIdle();
+    EXPECT_TRUE(main->IsVisible());
+
+    platform.loop.SendMessage(main->Handle(), platform::kMsgClose, 0, 0);
+    EXPECT_TRUE(Window().IsVisible() && Window().IsMinimized()) << "closed by the window manager";
+    Window().RestoreFromTaskBar();
+    platform.loop.RunUntilIdle();
+
+    peers.calls.clear();
+    main->Logout();
+    EXPECT_TRUE(Window().IsVisible() && Window().IsMinimized()) << "logged out";
+    Window().RestoreFromTaskBar();
+    platform.loop.RunUntilIdle();
+    EXPECT_EQ(peers.Count("Login"), 1) << "restored while logged out, it logs in";
 }
 
 TEST_F(MainWindowTest, KeepOnScreenCentresInTheWorkAreaWithItsOffset)
