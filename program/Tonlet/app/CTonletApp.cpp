@@ -29,8 +29,10 @@ constexpr int kLockTries = 5;
 constexpr std::uint32_t kLockRetryMs = 500;
 constexpr std::uint32_t kStartDelayMs = 100;
 constexpr std::uint32_t kQuitRequestTimeoutMs = 1000;
-// How long the other instance has to exit by itself, then after a termination request, then after a kill.
+// How long the other instance has to exit by itself (longer once it answered that it is exiting, because its exit
+// waits for the service's logout), then after a termination request, then after a kill.
 constexpr std::uint32_t kOwnExitGraceMs = 1000;
+constexpr std::uint32_t kAnsweredExitGraceMs = 20000;
 constexpr std::uint32_t kTerminateGraceMs = 3000;
 constexpr std::uint32_t kKillGraceMs = 1000;
 constexpr std::uint32_t kLockPollMs = 100;
@@ -255,8 +257,8 @@ void CTonletApp::ParseCommandLine(const std::vector<std::string>& args)
 // does not go in time is it terminated, and only after checking that it really runs this program.
 void CTonletApp::StopRunningInstance()
 {
-    m_sys.instanceChannel->SendRequest(kQuitRequest, kQuitRequestTimeoutMs);
-    if (WaitForInstanceLock(kOwnExitGraceMs)) {
+    const bool answered = m_sys.instanceChannel->SendRequest(kQuitRequest, kQuitRequestTimeoutMs);
+    if (WaitForInstanceLock(answered ? kAnsweredExitGraceMs : kOwnExitGraceMs)) {
         return;
     }
     const auto holder = m_sys.instanceLock->HolderPid();
@@ -422,6 +424,8 @@ void CTonletApp::OnAppExit()
         return;
     }
     m_exitRequested = true;
+    // Saved first, and again at the end: an end asked for from outside may yet be cut short by a kill.
+    g_settings.Save();
     // An end asked for from outside (the session, another instance) may come while a box waits for the
     // listener; nobody is there to answer it.
     m_sys.loop->CloseMessageBoxes();

@@ -51,10 +51,14 @@ struct RealServices {
     platform::Services services;
 };
 
-// The first instance: changes a setting while "running", tells the test it runs, and waits to be asked to go.
+// The first instance: changes a setting while "running", tells the test it runs, and waits to be asked to go. Its
+// end may take a while after it was asked, as one whose logout the service answers late.
 class FirstInstance : public CTonletApp {
 public:
-    FirstInstance(platform::Services& services, int readyFd) : CTonletApp(services), m_readyFd(readyFd) {}
+    FirstInstance(platform::Services& services, int readyFd, std::uint32_t endMs = 0)
+        : CTonletApp(services), m_readyFd(readyFd), m_endMs(endMs)
+    {
+    }
 
 protected:
     void RunMainWindow() override
@@ -68,10 +72,12 @@ protected:
         (void)!write(m_readyFd, "r", 1);
         Sys().loop->RunModal(g_hwndMain);
         g_hwndMain = 0;
+        Sys().clock->SleepMs(m_endMs);
     }
 
 private:
     int m_readyFd;
+    std::uint32_t m_endMs;
 };
 
 class SecondInstanceTest : public AppFixture {
@@ -84,19 +90,34 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_root); }
 
+    void ReplaceFirstInstance(std::uint32_t endMs);
+
     std::string m_root;
 };
 
 TEST_F(SecondInstanceTest, YesMakesTheFirstInstanceSaveAndExitBeforeTheSecondReadsTheProfile)
 {
+    // The second end is one whose logout the service answers after 6 s: the first instance has saved already,
+    // and it is let end by itself rather than killed.
+    for (const std::uint32_t endMs : {0u, 6000u}) {
+        SCOPED_TRACE(endMs);
+        ReplaceFirstInstance(endMs);
+    }
+}
+
+void SecondInstanceTest::ReplaceFirstInstance(std::uint32_t endMs)
+{
+    ResetGlobals();
+    const std::string root = m_root + "/" + std::to_string(endMs);
+    std::filesystem::create_directories(root);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t first = fork();
     ASSERT_GE(first, 0);
     if (first == 0) {
         close(ready[0]);
-        RealServices real(m_root);
-        FirstInstance app(real.services, ready[1]);
+        RealServices real(root);
+        FirstInstance app(real.services, ready[1], endMs);
         app.ConstructStatics();
         app.InitInstance({});
         _exit(app.ExitInstance());
@@ -106,7 +127,7 @@ TEST_F(SecondInstanceTest, YesMakesTheFirstInstanceSaveAndExitBeforeTheSecondRea
     ASSERT_EQ(poll(&waitReady, 1, 20000), 1) << "the first instance did not start";
     close(ready[0]);
 
-    RealServices real(m_root);
+    RealServices real(root);
     real.loop.SetMessageBoxAnswer([](const auto&) { return platform::MessageBoxResult::Yes; });
     CTonletApp second(real.services);
     second.ConstructStatics();
