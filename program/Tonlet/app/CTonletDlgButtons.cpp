@@ -279,6 +279,7 @@ void CTonletDlg::OnBackFromMini()
         return;
     }
     SelectBoardTab(kTabBoard);
+    m_parts.boards.ShowBoardPanel(kTabBoard);
     m_parts.web.OpenSidePanel();
     OpenScheduledTab();
     GetWindow()->Show(true);

@@ -360,10 +360,12 @@ void CTonletDlg::ShowAllWindows()
     ResetWindowButtons();
     GetWindow()->Show(true);
     GetWindow()->Raise();
+    // The board panel shows under an open viewer too, and the viewer comes out on top of it.
+    if (IsFullKind(m_kind)) {
+        m_parts.boards.ShowBoardPanel(0);
+    }
     if (m_parts.viewer.ViewerExists()) {
         m_parts.viewer.ShowViewer(true);
-    } else if (IsFullKind(m_kind)) {
-        m_parts.boards.ShowBoardPanel(0);
     }
     if (m_parts.web.SidePanelHoldsChat()) {
         m_parts.web.ShowSidePanel(true);

@@ -683,8 +683,23 @@ TEST_F(MainWindowTest, ModalPopupsDoNotLetTheirTimersRunTwice)
     peers.whileModal = [&] { platform.loop.Advance(400000); };
     platform.loop.Advance(400000);
     EXPECT_EQ(peers.Count("Popup 코뿔소 투데이 PopI http://127.0.0.1/today"), 1);
-    EXPECT_GE(peers.Count("PopAd 007"), 1);
+    EXPECT_EQ(peers.Count("PopAd 007"), 1) << "once, however long it stays up";
     peers.whileModal = nullptr;
+}
+
+TEST_F(MainWindowTest, TheBoardAreaKeepsItsPanelUnderAViewerAndBackFromTheMiniBar)
+{
+    StartServices();
+    peers.viewer = true;
+    peers.calls.clear();
+    main->ShowAllWindows();
+    EXPECT_TRUE(peers.Called("BoardPanel 0")) << "shown with the viewer over it";
+
+    peers.viewer = false;
+    ASSERT_TRUE(main->SwitchToMini());
+    peers.calls.clear();
+    Skin(5233);
+    EXPECT_TRUE(peers.Called("BoardPanel 5041")) << "back from the mini bar, the board tab's panel shows";
 }
 
 TEST_F(MainWindowTest, TheDockCarriesTheSidePanelWithTheMainWindow)
@@ -1011,7 +1026,7 @@ TEST_F(MainWindowTest, TheServerRotationTriesEachListItsSizeAndStops)
     platform.loop.Advance(12000 * 8);
     // The rotation's own picks: one at once, three more of the main list, then three of the second list.
     EXPECT_EQ(peers.Count("Connect second"), 3);
-    EXPECT_GE(peers.Count("Connect main"), 4);
+    EXPECT_EQ(peers.Count("Connect main"), 4);
     EXPECT_FALSE(platform.loop.TimerPeriod(main->Handle(), CTonletDlg::kTimerServerRotation).has_value());
     EXPECT_TRUE(main->Rotation().UsesMainList());
 }
