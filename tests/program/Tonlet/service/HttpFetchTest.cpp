@@ -199,9 +199,18 @@ TEST_F(HttpFetchTest, RefusedAndSilentServersEndWithinTheTimeLimits)
     getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
     const std::string silentUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
 
+    // Short limits, so that a call that ignored them would show; the slack allows for a loaded machine.
+    platform::HttpSessionOptions options;
+    options.timeouts = {300, 1000, 600};
+    m_session = m_client->CreateSession(options);
+    constexpr auto kWithinLimits = std::chrono::milliseconds(1000 + 3000);
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(Fetch(silentUrl).result, 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kWithinLimits) << "a silent server";
     close(silent);
+    const auto refused = std::chrono::steady_clock::now();
     EXPECT_EQ(Fetch(silentUrl).result, 2) << "nobody listens any more";
+    EXPECT_LT(std::chrono::steady_clock::now() - refused, kWithinLimits) << "a refused connection";
 }
 
 }  // namespace
