@@ -100,7 +100,8 @@ int CApiStreamParser::Parse(CApiMemItem& clsReadBuf, CApiSerial& clsOut, int hPe
     }
     if (clsHead.IsCompressed()) {
         std::vector<std::uint8_t> plain;
-        if (!ApiZip::Inflate(pPayload, static_cast<std::uint64_t>(nPayload), GetInflateCap(), plain)) {
+        const std::uint64_t nLimit = ApiZip::InflateLimit(static_cast<std::uint64_t>(nPayload), GetInflateCap());
+        if (!ApiZip::Inflate(pPayload, static_cast<std::uint64_t>(nPayload), nLimit, plain)) {
             TraceFraming("Sock head UnZip error", hPeerSock, false);
             return enParseClose;
         }

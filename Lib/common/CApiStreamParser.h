@@ -19,7 +19,8 @@ public:
         enParseConsumed = 32,
         enParseOne = 33,
     };
-    // The inflated payload of one packet may reach this, or the largest packet when that is larger.
+    // The inflated payload of one packet may reach 256 times its compressed length, and never more than this or
+    // the largest packet when that is larger.
     enum { enMinInflateCap = 16 * 1024 * 1024 };
 
     CApiStreamParser() = default;
@@ -30,8 +31,8 @@ public:
     // Moves the first packet of clsReadBuf into clsOut (replacing its contents) and answers enParseOne; a
     // compressed packet arrives as the header exactly as received followed by the inflated payload. In raw mode
     // every buffered byte is one packet. enParseWait while the packet is incomplete; enParseClose, traced with the
-    // address of hPeerSock when it has one, on a framing error. Call again after enParseOne: more packets may be
-    // buffered.
+    // address of hPeerSock when it has one, on a framing error or a payload that does not inflate within its bound.
+    // Call again after enParseOne: more packets may be buffered.
     int Parse(CApiMemItem& clsReadBuf, CApiSerial& clsOut, int hPeerSock = -1) const;
 
     // True when the packet Parse gave belongs to the link and must not be delivered; clsAnswer then holds the

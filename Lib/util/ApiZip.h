@@ -11,6 +11,15 @@ namespace ApiZip {
 void SetMaxInflateBytes(std::uint64_t nBytes);
 std::uint64_t MaxInflateBytes();
 
+// A stream is refused when it inflates to more than this many times its own length, as every other
+// implementation of the wire format refuses it.
+constexpr std::uint64_t kMaxInflateRatio = 256;
+// The limit to inflate nSrcLen compressed bytes with: the ratio bound, or nCap when that is lower.
+constexpr std::uint64_t InflateLimit(std::uint64_t nSrcLen, std::uint64_t nCap)
+{
+    return nSrcLen <= nCap / kMaxInflateRatio ? nSrcLen * kMaxInflateRatio : nCap;
+}
+
 // Deflates at the default level; false on failure.
 bool Deflate(const std::uint8_t* pSrc, std::uint64_t nSrcLen, std::vector<std::uint8_t>& out);
 // Inflates a whole stream into at most nLimit bytes (and never more than the process-wide cap); false when the

@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kFirstCapacity = 256;
 constexpr int kShrinkFromCapacity = 1024;
-// How far the inflated bytes may exceed the compressed ones.
-constexpr std::uint64_t kMaxInflateRatio = 256;
 
 bool Overlaps(const std::uint8_t* a, std::size_t aSize, const void* b, std::size_t bSize)
 {
@@ -187,7 +185,7 @@ int CApiMemItem::UnZip(const void* pData, int nSize)
 {
     Clear();
     std::vector<std::uint8_t> plain;
-    const std::uint64_t limit = std::min<std::uint64_t>(kMaxInflateRatio * static_cast<std::uint64_t>(nSize > 0 ? nSize : 0), INT_MAX);
+    const std::uint64_t limit = ApiZip::InflateLimit(static_cast<std::uint64_t>(nSize > 0 ? nSize : 0), INT_MAX);
     if (nSize <= 0 || !ApiZip::Inflate(static_cast<const std::uint8_t*>(pData), static_cast<std::uint64_t>(nSize), limit, plain)) {
         return 0;
     }

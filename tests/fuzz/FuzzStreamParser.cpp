@@ -25,7 +25,9 @@ void CheckDelivered(const CApiStreamParser& parser, const CApiSerial& packet)
         __builtin_trap();
     }
     const CApiSockHead head(packet.GetData());
-    const bool sizeMatches = head.IsCompressed() || head.GetTotalSize() == static_cast<std::uint32_t>(packet.GetSize());
+    const std::uint64_t wire = head.GetTotalSize() - CApiSockHead::enHeadSize;
+    const std::uint64_t delivered = static_cast<std::uint64_t>(packet.GetSize() - CApiSockHead::enHeadSize);
+    const bool sizeMatches = head.IsCompressed() ? delivered <= 256 * wire : wire == delivered;
     if (!head.IsValid() || head.GetTotalSize() > static_cast<std::uint32_t>(kMaxPacket) || !sizeMatches) {
         __builtin_trap();
     }

@@ -129,6 +129,13 @@ TEST(CApiStreamParser, AnswersEveryFramingCaseOfTheTable)
     truncatedZlib.resize(8);
     const Bytes bomb = Deflated(Bytes(CApiStreamParser::enMinInflateCap + 1, 0));
     ASSERT_LT(bomb.size() + 28, static_cast<size_t>(kMax));
+    // Far below the absolute cap, so only the bound of 256 times the compressed length refuses these.
+    const Bytes zeros100k = CompressedOver(Deflated(Bytes(100000, 0)));
+    ASSERT_LT((zeros100k.size() - 28) * 256, 100000u);
+    const Bytes atRatio = CompressedOver(Deflated(Bytes(7680, 0)));
+    const Bytes overRatio = CompressedOver(Deflated(Bytes(7681, 0)));
+    ASSERT_EQ((atRatio.size() - 28) * 256, 7680u) << "the zlib at hand deflates 7680 zero bytes into 30";
+    ASSERT_EQ(overRatio.size(), atRatio.size());
     const Bytes atMax = Packet(0x0005, 1, Filled(kMax - 28, 3));
     const Bytes overMax = Packet(0x0005, 1, Filled(kMax - 27, 3));
     Bytes flagTwo = app;
@@ -163,6 +170,9 @@ TEST(CApiStreamParser, AnswersEveryFramingCaseOfTheTable)
         {"truncated zlib", CompressedOver(truncatedZlib), {kClose}, {}, "Sock head UnZip error\r\n"},
         {"compressed and empty", CompressedOver({}), {kClose}, {}, "Sock head UnZip error\r\n"},
         {"bomb", CompressedOver(bomb), {kClose}, {}, "Sock head UnZip error\r\n"},
+        {"100,000 zero bytes beyond 256 times", zeros100k, {kClose}, {}, "Sock head UnZip error\r\n"},
+        {"exactly 256 times", atRatio, {kOne, kWait}, {Concat({Bytes(atRatio.begin(), atRatio.begin() + 28), Bytes(7680, 0)})}, nullptr},
+        {"one byte beyond 256 times", overRatio, {kClose}, {}, "Sock head UnZip error\r\n"},
         {"flag 2 is plain", flagTwo, {kOne, kWait}, {flagTwo}, nullptr},
         {"a packet and a half", Concat({app, Bytes(app.begin(), app.begin() + 10)}), {kOne, kWait}, {app}, nullptr},
     };

@@ -236,6 +236,21 @@ TEST_F(CApiSockTest, ReceivesPacketsAndAnswersTheLinkItself)
     }
 }
 
+// 100,000 zero bytes deflate to about 120: far beyond 256 times, so the echo is neither answered nor delivered.
+TEST_F(CApiSockTest, AnEchoInflatingBeyond256TimesClosesTheConnection)
+{
+    const Bytes echo = Packet(CApiSockHead::enTypeEcho, 1, Bytes(100000, 0), true);
+    ASSERT_LT((echo.size() - 28) * 256, 100000u);
+    Accept();
+    PeerWrite(echo);
+    ASSERT_TRUE(m_clsSock.ReadSocket());
+    CApiSerial out;
+    EXPECT_EQ(m_clsSock.ProcessRead(out), kClose);
+    EXPECT_TRUE(m_clsSock.IsError());
+    EXPECT_TRUE(m_clsSock.CloseTest(m_uNow, 10000, 10000, 10000));
+    EXPECT_TRUE(PeerRead().empty());
+}
+
 TEST_F(CApiSockTest, CompressesAbove256BytesAndSlicesAboveTheFragmentSize)
 {
     m_clsSetting.m_nMaxFragmemt = 1000;
