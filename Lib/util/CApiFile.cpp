@@ -59,7 +59,9 @@ int CApiFile::WriteWholeFile(const char* pPath, const void* pData, int nLength)
     if (!file.OpenWrite(pPath)) {
         return -1;
     }
-    return file.Write(pData, nLength);
+    const int nWritten = file.Write(pData, nLength);
+    // The bytes may still sit in the stream's buffer: only the close tells whether they reached the file.
+    return file.Close() ? nWritten : -1;
 }
 
 int CApiFile::ReadWholeFile(const char* pPath, void* pBuffer, int nLength)

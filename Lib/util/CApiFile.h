@@ -18,7 +18,7 @@ public:
     // False when buffered bytes could not be written out; closing a closed file succeeds.
     bool Close();
 
-    // -1 when the file cannot be opened, else the bytes written or read.
+    // -1 when the file cannot be opened (or, when writing, cannot be closed), else the bytes written or read.
     static int WriteWholeFile(const char* pPath, const void* pData, int nLength);
     static int ReadWholeFile(const char* pPath, void* pBuffer, int nLength);
 

@@ -71,4 +71,13 @@ TEST(CApiFile, ReadsAndWritesWholeFilesAndChecksItsState)
     std::filesystem::remove_all(pattern);
 }
 
+// /dev/full takes the bytes into the stream's buffer and refuses them only when the close flushes them.
+TEST(CApiFile, AWholeFileThatCannotBeFlushedOnCloseIsAFailure)
+{
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    EXPECT_EQ(CApiFile::WriteWholeFile("/dev/full", "abcdef", 6), -1);
+}
+
 }  // namespace
