@@ -275,11 +275,12 @@ CApiSerial& CApiSerial::ReadFixedString(char* pField, int nCapacity)
 {
     CApiString text;
     ReadString(text);
-    if (nCapacity <= 0) {
+    // A failed read leaves the field as it was, like every other variable-length read.
+    if (nCapacity <= 0 || m_bError) {
         return *this;
     }
     const int length = text.GetLength();
-    if (length >= nCapacity || m_bError) {
+    if (length >= nCapacity) {
         pField[0] = '\0';
         return *this;
     }

@@ -56,7 +56,8 @@ public:
     CApiSerial& ReadMem(CApiSerial& clsTarget);
     CApiSerial& ReadObj(CApiSerialObj& clsObj);
 
-    // A text field of a fixed size: a text that would not fit (capacity - 1 characters or more) reads as empty.
+    // A text field of a fixed size: a text that would not fit (capacity - 1 characters or more) reads as empty;
+    // a failed read leaves the field unchanged.
     CApiSerial& ReadFixedString(char* pField, int nCapacity);
 
 private:

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Lib/util/Util.h"
 #include "tests/Lib/util/AssertCapture.h"
@@ -187,6 +189,20 @@ TEST(CApiSerial, FixedTextFieldsKeepOnlyTextsThatFit)
     EXPECT_EQ(std::string(first), std::string(23, 'a'));
     EXPECT_EQ(std::string(second), "");
     EXPECT_EQ(after, 5) << "the long text is still read past";
+}
+
+TEST(CApiSerial, AFailedFixedTextReadLeavesTheFieldAsItWas)
+{
+    AssertCapture asserts;
+    CApiSerial serial;
+    serial.WriteRaw("abc", 3);
+    serial.Rewind();
+    char unterminated[24] = "kept";
+    char afterwards[24] = "also kept";
+    serial.ReadFixedString(unterminated, 24).ReadFixedString(afterwards, 24);
+    EXPECT_TRUE(asserts.Saw("nSize <= nLeft"));
+    EXPECT_EQ(std::string(unterminated), "kept");
+    EXPECT_EQ(std::string(afterwards), "also kept") << "read while the error flag is set";
 }
 
 TEST(CApiSerial, CopyAndAttachKeepBytesAndCursor)
