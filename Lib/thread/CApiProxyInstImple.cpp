@@ -33,7 +33,8 @@ CApiProxyInstImple::~CApiProxyInstImple() = default;
 CApiBaseMplexer* CApiProxyInstImple::AddOneProxyInst(std::int32_t nKey, int bThread)
 {
     CApiAutoLock lock(m_clsLock);
-    if (m_vecEntries.size() >= enInstCount || IsPlexerIdTaken(nKey)) {
+    const int m_nInstCount = static_cast<int>(m_vecEntries.size());
+    if (!API_ASSERT(0 <= m_nInstCount && m_nInstCount < enInstCount) || IsPlexerIdTaken(nKey)) {
         return nullptr;
     }
     auto pEntry = std::make_unique<SEntry>();

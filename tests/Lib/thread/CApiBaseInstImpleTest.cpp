@@ -200,6 +200,7 @@ TEST_F(CApiBaseInstImpleTest, ConfigurationBeyondItsLimitsIsReportedAndLeftOut)
         ASSERT_NE(proxy.AddOneProxyInst(nKey, 1), nullptr);
     }
     EXPECT_EQ(proxy.AddOneProxyInst(9, 1), nullptr) << "a ninth entry";
+    EXPECT_TRUE(asserts.Saw("0 <= m_nInstCount && m_nInstCount < enInstCount"));
     EXPECT_EQ(proxy.AddOneProxyInst(1, 1), nullptr) << "a key taken";
 
     EXPECT_EQ(proxy.AddProxyTable(1, 101, 10, 2, 1), 1);
