@@ -74,11 +74,11 @@ public:
     {
         int nSlot = 0;
         SBlock* pBlock = FindBlock(p, nSlot);
-        if (!API_ASSERT(pBlock != nullptr)) {
+        if (!API_ASSERT_TEXT(pBlock != nullptr, "IsValidPtr(p )")) {
             return false;
         }
         if (!API_ASSERT(p->m_nClassIndex == pBlock->nBlockNo * nBlockSlots + nSlot) ||
-            !API_ASSERT(pBlock->clsAlive.Get(nSlot))) {
+            !API_ASSERT_TEXT(pBlock->clsAlive.Get(nSlot), "this->GetAlive(nOffset)")) {
             return false;
         }
         p->Reset();
@@ -149,7 +149,7 @@ private:
     T* Take(SBlock& block)
     {
         std::uint16_t nSlot = 0;
-        if (!block.clsFree.Pop(nSlot) || !API_ASSERT(!block.clsAlive.Get(nSlot))) {
+        if (!block.clsFree.Pop(nSlot) || !API_ASSERT_TEXT(!block.clsAlive.Get(nSlot), "!GetAlive( nRet )")) {
             return nullptr;
         }
         block.clsAlive.Set(nSlot, true);

@@ -86,7 +86,7 @@ int CApiMemItem::Alloc(int nSize)
 
 int CApiMemItem::Append(const void* pData, int nSize)
 {
-    if (!API_ASSERT(m_nCurSize >= 0 && nSize >= 0)) {
+    if (!API_ASSERT(m_nCurSize >= 0) || !API_ASSERT(nSize >= 0)) {
         return 0;
     }
     if (nSize == 0) {
@@ -97,7 +97,8 @@ int CApiMemItem::Append(const void* pData, int nSize)
     }
     const int needed = m_nCurSize + nSize;
     if (needed <= m_nAllocSize) {
-        if (!API_ASSERT(!Overlaps(m_pData + m_nCurSize, static_cast<std::size_t>(nSize), pData, static_cast<std::size_t>(nSize)))) {
+        if (!API_ASSERT_TEXT(!Overlaps(m_pData + m_nCurSize, static_cast<std::size_t>(nSize), pData, static_cast<std::size_t>(nSize)),
+                             "g_ApiCanMemCopy( m_pData + m_nCurSize, pData, nSize )")) {
             return 0;
         }
         std::memcpy(m_pData + m_nCurSize, pData, static_cast<std::size_t>(nSize));
@@ -118,7 +119,7 @@ int CApiMemItem::Append(const void* pData, int nSize)
 
 int CApiMemItem::RemoveHead(int nSize)
 {
-    if (!API_ASSERT((m_nCurSize >= nSize) && (nSize >= 0))) {
+    if (!API_ASSERT_TEXT((m_nCurSize >= nSize) && (nSize >= 0), "(m_nCurSize >= nSize) && (nSize >= 0 )")) {
         return 0;
     }
     if (nSize == m_nCurSize) {

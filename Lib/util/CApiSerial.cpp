@@ -76,7 +76,8 @@ void CApiSerial::SetHeader(const void* pSrc, int nHeaderSize)
 
 void CApiSerial::PutIntAt(int nPos, std::int32_t nValue)
 {
-    if (!API_ASSERT(nPos >= 0) || !API_ASSERT(m_clsMem.GetSize() >= (nPos + (int)sizeof(int)))) {
+    if (!API_ASSERT(nPos >= 0) || !API_ASSERT_TEXT(nPos <= m_clsMem.GetSize() - static_cast<int>(sizeof(std::int32_t)),
+                                                   "m_clsMem.GetSize() >= (nPos + (int)sizeof(int) )")) {
         return;
     }
     const auto v = static_cast<std::uint32_t>(nValue);

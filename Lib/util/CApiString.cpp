@@ -113,7 +113,7 @@ bool CApiString::SetString(const char* text, int length)
         Empty();
         return false;
     }
-    if (length > 0 && !API_ASSERT(std::memchr(text, '\0', static_cast<size_t>(length)) == nullptr)) {
+    if (length > 0 && !API_ASSERT_TEXT(std::memchr(text, '\0', static_cast<size_t>(length)) == nullptr, "p[i] != 0")) {
         Empty();
         return false;
     }
@@ -143,7 +143,7 @@ bool CApiString::Append(const char* text, int length)
     if (!API_ASSERT(length >= 0) || length == 0) {
         return length == 0;
     }
-    if (!API_ASSERT(m_pData != text) || !API_ASSERT(text != nullptr)) {
+    if (!API_ASSERT_TEXT(m_pData != text, "m_pData != p") || !API_ASSERT(text != nullptr)) {
         return false;
     }
     const int current = GetLength();

@@ -84,11 +84,11 @@ TEST(CApiIndexPool, RefusesPointersItDidNotHandOutWithoutReadingThem)
     };
     // Under AddressSanitizer a read through the pointer into the freed block would fail the test.
     const Case cases[] = {
-        {"foreign", &foreign, "pBlock != nullptr"},
-        {"null", nullptr, "pBlock != nullptr"},
-        {"between objects", reinterpret_cast<Item*>(reinterpret_cast<char*>(kept) + sizeof(int)), "pBlock != nullptr"},
-        {"in a destroyed block", inFreedBlock, "pBlock != nullptr"},
-        {"released twice", released, "pBlock->clsAlive.Get(nSlot)"},
+        {"foreign", &foreign, "IsValidPtr(p )"},
+        {"null", nullptr, "IsValidPtr(p )"},
+        {"between objects", reinterpret_cast<Item*>(reinterpret_cast<char*>(kept) + sizeof(int)), "IsValidPtr(p )"},
+        {"in a destroyed block", inFreedBlock, "IsValidPtr(p )"},
+        {"released twice", released, "this->GetAlive(nOffset)"},
         {"wrong class index", tampered, "p->m_nClassIndex == pBlock->nBlockNo * nBlockSlots + nSlot"},
     };
     const int count = pool.GetCount();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "Lib/util/Util.h"
@@ -83,7 +85,33 @@ TEST(CApiMemItem, RemoveHeadShrinksOnlyLargeMostlyEmptyBuffers)
 
     AssertCapture asserts;
     EXPECT_EQ(item.RemoveHead(1), 0);
-    EXPECT_TRUE(asserts.Saw("(m_nCurSize >= nSize) && (nSize >= 0 )") || !asserts.conditions.empty());
+    EXPECT_EQ(asserts.conditions, std::vector<std::string>{"(m_nCurSize >= nSize) && (nSize >= 0 )"});
+}
+
+// The log is read against these exact texts, spacing included.
+TEST(CApiMemItem, ReportsEachRefusedCallByItsConditionText)
+{
+    struct Case {
+        const char* name;
+        std::function<int(CApiMemItem&)> call;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"remove more than held", [](CApiMemItem& item) { return item.RemoveHead(11); }, "(m_nCurSize >= nSize) && (nSize >= 0 )"},
+        {"remove a negative size", [](CApiMemItem& item) { return item.RemoveHead(-1); }, "(m_nCurSize >= nSize) && (nSize >= 0 )"},
+        {"append a negative size", [](CApiMemItem& item) { return item.Append("x", -1); }, "nSize >= 0"},
+        {"append from the free tail", [](CApiMemItem& item) { return item.Append(item.GetData() + 10, 5); },
+         "g_ApiCanMemCopy( m_pData + m_nCurSize, pData, nSize )"},
+        {"grow the size", [](CApiMemItem& item) { return item.SetSize(11); }, "nSize <= m_nCurSize"},
+    };
+    for (const auto& c : cases) {
+        CApiMemItem item;
+        item.Append("0123456789", 10);
+        AssertCapture asserts;
+        EXPECT_EQ(c.call(item), 0) << c.name;
+        EXPECT_EQ(asserts.conditions, std::vector<std::string>{c.reported}) << c.name;
+        EXPECT_EQ(item.GetSize(), 10) << c.name;
+    }
 }
 
 TEST(CApiMemItem, AttachMovesTheBuffer)

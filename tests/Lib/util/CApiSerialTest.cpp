@@ -157,7 +157,7 @@ TEST(CApiSerial, PatchingAndHeadersStayInsideTheBuffer)
     AssertCapture asserts;
     serial.PutIntAt(9, 7);
     EXPECT_EQ(serial.GetData()[9], 0x11);
-    EXPECT_FALSE(asserts.conditions.empty());
+    EXPECT_EQ(asserts.conditions, std::vector<std::string>{"m_clsMem.GetSize() >= (nPos + (int)sizeof(int) )"});
 
     CApiSerial packet;
     packet.ReserveHead(28);

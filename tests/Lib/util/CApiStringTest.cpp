@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Lib/util/Util.h"
 #include "tests/Lib/util/AssertCapture.h"
 
@@ -33,9 +36,11 @@ TEST(CApiString, AppendReusesFreeSpaceAndRefusesItself)
 
     AssertCapture asserts;
     EXPECT_FALSE(text.Append(text.GetData(), 3));
-    EXPECT_TRUE(asserts.Saw("m_pData != text"));
+    EXPECT_EQ(asserts.conditions, std::vector<std::string>{"m_pData != p"});
+    asserts.conditions.clear();
     EXPECT_FALSE(text.SetString("a\0b", 3));
     EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(asserts.conditions, std::vector<std::string>{"p[i] != 0"});
 }
 
 TEST(CApiString, TrimRemovesControlBlanksAndLeavesTheEmptyStringShared)
