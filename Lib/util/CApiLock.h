@@ -8,6 +8,8 @@ public:
     virtual ~CApiLock() = default;
     virtual void Lock() { m_mutex.lock(); }
     virtual void UnLock() { m_mutex.unlock(); }
+    // Takes the lock only when no other thread holds it; true when taken, and then UnLock releases it.
+    virtual bool TryLock() { return m_mutex.try_lock(); }
 
 private:
     std::recursive_mutex m_mutex;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "Lib/util/Util.h"
 #include "tests/Lib/util/AssertCapture.h"
@@ -38,12 +39,33 @@ TEST(CApiThread, WaitTellsWhetherTheThreadEndedInTime)
     EXPECT_FALSE(gate.IsRunning());
 }
 
-TEST(CApiLock, TheHoldingThreadMayTakeItAgain)
+bool TryLockFromAnotherThread(CApiLock& lock)
+{
+    bool bTaken = false;
+    std::thread other([&] {
+        bTaken = lock.TryLock();
+        if (bTaken) {
+            lock.UnLock();
+        }
+    });
+    other.join();
+    return bTaken;
+}
+
+TEST(CApiLock, TheHoldingThreadMayTakeItAgainAndNoOtherThreadMay)
 {
     CApiLock lock;
-    CApiAutoLock outer(lock);
-    CApiAutoLock inner(lock);
-    SUCCEED();
+    {
+        CApiAutoLock outer(lock);
+        {
+            CApiAutoLock inner(lock);
+            ASSERT_TRUE(lock.TryLock()) << "a third level on the holding thread";
+            lock.UnLock();
+            EXPECT_FALSE(TryLockFromAnotherThread(lock)) << "held twice";
+        }
+        EXPECT_FALSE(TryLockFromAnotherThread(lock)) << "still held once after the inner release";
+    }
+    EXPECT_TRUE(TryLockFromAnotherThread(lock)) << "free once every level is released";
 }
 
 TEST(CApiFile, ReadsAndWritesWholeFilesAndChecksItsState)
