@@ -1,5 +1,7 @@
 #include "program/Tonlet/service/ServiceDescriptor.h"
 
+#include <vector>
+
 #include "Lib/util/Util.h"
 #include "program/Tonlet/core/Globals.h"
 #include "program/Tonlet/core/Url.h"
@@ -181,9 +183,19 @@ void ServiceDescriptor::Fetch(platform::HttpSession* session, const std::string&
         return;
     }
     m_descriptorHost = HostOfWebUrl(address).value_or(m_descriptorHost);
+    // Lines are applied only once the whole answer is known to be the descriptor: an error page may hold
+    // "tonlet." lines too, and would replace the addresses the program talks to.
+    std::vector<std::string> lines;
     std::string scratch;
-    HttpFetch(session, address.c_str(), scratch, nullptr, true,
-              [this](const std::string& line) { ParseDescriptorLine(line); });
+    HttpFetchInfo info;
+    const int result = HttpFetch(session, address.c_str(), scratch, nullptr, true,
+                                 [&lines](const std::string& line) { lines.push_back(line); }, &info);
+    if (result != 0 || !IsSuccessStatus(info.status)) {
+        return;
+    }
+    for (const std::string& line : lines) {
+        ParseDescriptorLine(line);
+    }
 }
 
 int ServiceDescriptor::ParseDescriptorLine(const std::string& line)

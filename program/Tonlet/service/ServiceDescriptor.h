@@ -31,7 +31,8 @@ public:
     // Replaces a known key's value (the login answer replaces "logintype"); false for an unknown key.
     bool Set(const std::string& key, const std::string& value);
 
-    // Reads the descriptor page; the defaults stay for whatever it does not say.
+    // Reads the descriptor page; the defaults stay for whatever it does not say, and for everything when the
+    // answer is not a success (an error page is no descriptor).
     void Fetch(platform::HttpSession* session, const std::string& address);
     // One line of the page; 1 when it set a value.
     int ParseDescriptorLine(const std::string& line);

@@ -61,6 +61,25 @@ TEST_F(DescriptorTest, AFailedFetchKeepsEveryDefault)
     EXPECT_EQ(descriptor.Get("version"), "");
 }
 
+TEST_F(DescriptorTest, AnErrorPageChangesNothing)
+{
+    const ServiceDescriptor defaults;
+    const std::string address = "http://127.0.0.1:1/tonlet/descriptor.txt";
+    const std::string page = "<p>tonlet.loginurl=http://other.example/login</p>\n<p>tonlet.velomira.1=other:1</p>\n"
+                             "<p>tonlet.defaultskinid=skin9</p>\n";
+    auto session = platform.http.CreateSession({});
+    for (const int status : {404, 500}) {
+        platform.http.SetAnswer(address, {status, page, "", false});
+        descriptor.Fetch(session.get(), address);
+        EXPECT_EQ(descriptor.Get("loginurl"), defaults.Get("loginurl")) << status;
+        EXPECT_EQ(descriptor.MainServers().count, 0) << status;
+        EXPECT_EQ(g_settings.DefaultSkinId(), "skin1") << status;
+    }
+    platform.http.SetAnswer(address, {204, page, "", false});
+    descriptor.Fetch(session.get(), address);
+    EXPECT_EQ(descriptor.Get("loginurl"), "http://other.example/login") << "any success is the descriptor";
+}
+
 TEST_F(DescriptorTest, LinesAreReadAsTheyShould)
 {
     struct Case {
