@@ -216,10 +216,12 @@ int ServiceDescriptor::ParseDescriptorLine(const std::string& line)
     while (!key.empty() && util::IsBlank(key.back())) {
         key.pop_back();
     }
-    const std::string value = util::TrimBlanks(util::FirstRun(line, equals + 1, "\t\n"));
-    if (key.empty() || value.empty()) {
+    // A run of blanks is a value, and clears the key; only a line with no run at all leaves it as it was.
+    const std::string run = util::FirstRun(line, equals + 1, "\t\n");
+    if (key.empty() || run.empty()) {
         return 0;
     }
+    const std::string value = util::TrimBlanks(run);
     if (key == "defaultskinid") {
         m_values[key] = value;
         g_settings.SetDefaultSkinId(value);
