@@ -2,12 +2,18 @@
 
 #include "Lib/util/Util.h"
 
-std::optional<std::string> ReadInstalledSkinVersion(const std::string& programDir, const std::string& skinId)
+std::optional<std::string> FindSkinPackFolder(const std::string& programDir, const std::string& skinId)
 {
     if (!util::IsSafePathPart(skinId)) {
         return std::nullopt;
     }
-    const auto path = util::FindFileNoCase(programDir + "/skin2/" + skinId, "skin.txt");
+    return util::FindFileNoCase(programDir + "/skin2", skinId);
+}
+
+std::optional<std::string> ReadInstalledSkinVersion(const std::string& programDir, const std::string& skinId)
+{
+    const auto folder = FindSkinPackFolder(programDir, skinId);
+    const auto path = folder ? util::FindFileNoCase(*folder, "skin.txt") : std::nullopt;
     if (!path) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "program/Tonlet/core/Globals.h"
+#include "program/Tonlet/skin/InstalledSkins.h"
 #include "program/Tonlet/skin/SkinShape.h"
 
 namespace {
@@ -116,11 +117,10 @@ std::optional<SkinManager::LoadedWindow> SkinManager::LoadWindowSkin(platform::W
     // Each load starts clean, so one damaged window does not make every later one fail.
     m_errorKind = 0;
     m_errorName.clear();
-    const std::string packs = m_programDir + "/skin2";
-    const auto folder = util::IsSafePathPart(skinId) ? util::FindFileNoCase(packs, skinId) : std::nullopt;
+    const auto folder = FindSkinPackFolder(m_programDir, skinId);
     const auto description = folder ? util::FindFileNoCase(*folder, "Skin.txt") : std::nullopt;
     CPropertyFile file;
-    file.SetFileName(description.value_or(packs + "/" + skinId + "/Skin.txt"));
+    file.SetFileName(description.value_or(m_programDir + "/skin2/" + skinId + "/Skin.txt"));
     if (!description || file.Load() == 0) {
         Fail(1, file.FileName());
         return std::nullopt;

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(InstalledSkins, VersionComesFromTheDescriptionFileWhateverItsCase)
+TEST(InstalledSkins, VersionComesFromTheDescriptionFileWhateverTheCaseOfItsFolderAndName)
 {
     obk::test::TempDir program;
     const std::string skins = program.Path() + "/skin2";
@@ -20,6 +20,7 @@ TEST(InstalledSkins, VersionComesFromTheDescriptionFileWhateverItsCase)
     write("skin2", "skin.txt", "Version=\r\n");
     write("skin3", "other.txt", "Version=9\r\n");
     write("x", "skin.txt", "Version=1\r\n");
+    write("Skin5", "SKIN.TXT", "Version=2.0\r\n");
 
     struct Case {
         std::string id;
@@ -27,7 +28,7 @@ TEST(InstalledSkins, VersionComesFromTheDescriptionFileWhateverItsCase)
     };
     const Case cases[] = {
         {"skin1", "1.2"}, {"skin2", std::nullopt}, {"skin3", std::nullopt}, {"skin9", std::nullopt},
-        {"../skin2/../x", std::nullopt}, {"", std::nullopt},
+        {"../skin2/../x", std::nullopt}, {"", std::nullopt}, {"skin5", "2.0"}, {"SKIN1", "1.2"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadInstalledSkinVersion(program.Path(), c.id), c.version) << c.id;
