@@ -275,7 +275,9 @@ void CPlayerHost::StopClient(bool reset)
     }
 }
 
-// Starts afresh on the source the client was last given; the client itself forgets it when it stops.
+// Starts afresh on the source the client was last given; the client itself forgets it when it stops. A client
+// that cannot be started again leaves the listener on the direct stream, as a channel press does, instead of in
+// silence with no watchdog left to notice.
 void CPlayerHost::Reconnect()
 {
     StopTimer(kWatchdogTimer);
@@ -286,7 +288,9 @@ void CPlayerHost::Reconnect()
     if (m_p2pCreated && !m_p2pBusy) {
         StopCreatedClient(true);
     }
-    StartClient(source);
+    if (StartClient(source) == -1) {
+        FallbackToDirect();
+    }
 }
 
 void CPlayerHost::FallbackToDirect()

@@ -110,6 +110,25 @@ TEST_F(PeerClientHostTest, ATroubledClientIsReconnectedOnceOnItsSourceAndThenLef
     EXPECT_EQ(platform.peers.ClientsMade(), 2) << "the second trouble falls back instead";
 }
 
+// A troubled client whose reconnect cannot start it again, for the reason the parameter sets up.
+class PeerReconnectFailureTest : public PeerClientHostTest,
+                                 public ::testing::WithParamInterface<void (*)(platform::FakePeerSystem&)> {};
+
+TEST_P(PeerReconnectFailureTest, AReconnectThatCannotStartTheClientFallsBackToTheDirectStream)
+{
+    StartOnClient(platform::PeerClient::kTrouble);
+    Ticks(15);
+    GetParam()(platform.peers);
+    Ticks(1);
+    EXPECT_TRUE(OnDirectStream());
+    EXPECT_EQ(Calls("Play"), 1) << "the direct stream plays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, PeerReconnectFailureTest,
+    ::testing::Values([](platform::FakePeerSystem& peers) { peers.SetInstalled(false); },
+                      [](platform::FakePeerSystem& peers) { peers.SetStartAnswer(platform::PeerClient::kStarting); }));
+
 TEST_F(PeerClientHostTest, APlayerThatDoesNotSettleOnTheRelayIsRestartedTwiceThenLeft)
 {
     StartOnClient(platform::PeerClient::kStreaming);
