@@ -113,6 +113,15 @@ TEST_F(MemberLoginTest, EveryAnswerOfTheMemberServiceEndsAsItShould)
         {"tonlet.login=fallNotExistID\n", false, false, texts::kLoginUnknownId.Get()},
         {"tonlet.login=failBlackID\n", false, false, texts::kLoginBlacklisted.Get()},
         {"tonlet.login=failSecedingID\n", false, false, texts::kLoginSeceding.Get()},
+        {"tonlet.login=failBlackSocial\n", false, false,
+         util::Cp949::FromUtf8Lossy("회원님은 블랙리스트에 등록되어 있습니다. 고객 센터에 문의 하세요!")},
+        {"tonlet.login=failNotValidForeignSocial\n", false, false,
+         util::Cp949::FromUtf8Lossy("주민등록번호가 잘못되어 있습니다. \n정보수정을 해주셔야 로그인을 하실 수 있습니다. "
+                                    "\n올바른 주민등록번호를 이름, E-mail 등과 함께 ") +
+             texts::kSupportMail.Get() + util::Cp949::FromUtf8Lossy(" 로 보내주시기 바랍니다.")},
+        {"tonlet.login=failNotValidSocial\n", false, false,
+         util::Cp949::FromUtf8Lossy(
+             "'실명 인증이 필요합니다. OBK 사이트에서 로그인 후 인증을 받으신 후 이용하시기 바랍니다.!!")},
         {"tonlet.login=OK\n", false, false, texts::kLoginCheckIdAndPassword.Get()},
         {"<html>maintenance</html>\n", false, false, texts::kLoginServerUnreachable.Get()},
         {"", true, false, texts::kLoginNetworkFailed.Get()},
