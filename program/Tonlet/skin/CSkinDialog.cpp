@@ -45,10 +45,12 @@ bool CSkinDialog::ApplySkin(const std::string& skinId, int windowNumber, int gro
         return false;
     }
     m_skinLoaded = true;
-    platform::Rect bounds = m_window->Bounds();
-    bounds.width = loaded->background.width;
-    bounds.height = loaded->background.height;
-    m_window->SetBounds(bounds);
+    if (loaded->background) {
+        platform::Rect bounds = m_window->Bounds();
+        bounds.width = loaded->background->width;
+        bounds.height = loaded->background->height;
+        m_window->SetBounds(bounds);
+    }
     if (loaded->shape && !loaded->shape->empty()) {
         m_window->SetShape(*loaded->shape);
     }

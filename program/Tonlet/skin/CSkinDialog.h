@@ -24,9 +24,10 @@ public:
 
     // Makes the window, without a caption: the skin draws all of it.
     bool Create(const platform::WindowOptions& options);
-    // Loads the skin; the window takes the background's size (its top-left corner stays) and shape. A damaged skin
-    // is reported to the listener, the skin records are cleared so the next start fetches the packs again, the
-    // default skin is selected, and the window closes; the answer is then false.
+    // Loads the skin; the window takes the background's size (its top-left corner stays) and shape, and a window
+    // without a background keeps the size it was given over its parent's region. A damaged skin is reported to the
+    // listener, the skin records are cleared so the next start fetches the packs again, the default skin is
+    // selected, and the window closes; the answer is then false.
     bool ApplySkin(const std::string& skinId, int windowNumber, int group, std::uint32_t transparentRgb);
     // Runs the window modally; a damaged skin ends it with the code given to EndDialog or -1. A dialog that has
     // run modally belongs to its caller and no longer deletes itself.

@@ -54,7 +54,11 @@ bool SkinManager::LoadElement(const std::string& folder, const CPropertyFile& fi
                               platform::Window& host, int windowNumber, int group)
 {
     std::string value;
-    const auto rect = file.GetValue(def.name, value) != 0 ? ParseRect(value) : std::nullopt;
+    const bool placed = file.GetValue(def.name, value) != 0;
+    if (!placed && def.optional) {
+        return true;
+    }
+    const auto rect = placed ? ParseRect(value) : std::nullopt;
     if (!rect) {
         return Fail(3, std::string(def.name) + kBadRectangle.Get());
     }
@@ -142,9 +146,7 @@ std::optional<SkinManager::LoadedWindow> SkinManager::LoadWindowSkin(platform::W
     LoadedWindow result;
     for (const auto& e : m_elements) {
         if (InGroup(*e, windowNumber, group) && e->background) {
-            result.background = e->rect;
-            result.background.width = e->background->Width();
-            result.background.height = e->background->Height();
+            result.background = platform::Rect{e->rect.x, e->rect.y, e->background->Width(), e->background->Height()};
             result.shape = SkinShape::FromBackground(*e->background, transparentRgb);
             break;
         }

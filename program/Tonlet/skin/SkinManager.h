@@ -26,7 +26,8 @@ public:
     static constexpr int kAnyGroup = 13;
 
     struct LoadedWindow {
-        platform::Rect background;               // the background's rectangle
+        // The background's rectangle; none for a window laid on a region of its parent, which keeps that size.
+        std::optional<platform::Rect> background;
         std::optional<std::vector<platform::Rect>> shape;  // empty: the window keeps no shape
     };
 
@@ -81,6 +82,7 @@ private:
     };
 
     bool Fail(int kind, const std::string& name);
+    // True also for an optional element the pack leaves out; nothing of it is loaded then.
     bool LoadElement(const std::string& folder, const CPropertyFile& file, const SkinCatalogue::ElementDef& def,
                      platform::Window& host, int windowNumber, int group);
     Element* Find(int element, int windowNumber);

@@ -24,13 +24,20 @@ constexpr Code rg{Kind::Region, ButtonStyle::None};
 
 constexpr ElementDef Row(int window, const char* name, std::int32_t number, Code code, const char* tooltip = nullptr)
 {
-    return {window, name, number, code.kind, code.style, SkinCatalogue::kGroup, tooltip};
+    return {window, name, number, code.kind, code.style, SkinCatalogue::kGroup, tooltip, false};
 }
 
 constexpr ElementDef MiniRow(int window, const char* name, std::int32_t number, Code code,
                              const char* tooltip = nullptr)
 {
-    return {window, name, number, code.kind, code.style, SkinCatalogue::kMiniGroup, tooltip};
+    return {window, name, number, code.kind, code.style, SkinCatalogue::kMiniGroup, tooltip, false};
+}
+
+// A row beyond the published catalogue, which a pack may leave out.
+constexpr ElementDef AddedRow(int window, const char* name, std::int32_t number, Code code,
+                              const char* tooltip = nullptr)
+{
+    return {window, name, number, code.kind, code.style, SkinCatalogue::kGroup, tooltip, true};
 }
 
 constexpr ElementDef kRows[] = {
@@ -83,12 +90,12 @@ constexpr ElementDef kRows[] = {
     // The main window also addresses these: its page buttons for "사연과신청곡" and "선곡표", its link page
     // buttons, and the "ZIZArede" viewer indicator that its channel marks and blinking set. Without rows they
     // would never load, and every operation on them would do nothing.
-    Row(14, "ID_D_Story", 5023, b2, "사연과신청곡"),
-    Row(14, "ID_D_SongList", 5024, b2, "선곡표"),
-    Row(14, "ID_D_Link1", 5025, b2),
-    Row(14, "ID_D_Link2", 5026, b2),
-    Row(14, "ID_D_Link3", 5027, b2),
-    Row(14, "ID_D_ZIZAredetv", 5066, b2, "보는라디오 여기 클릭"),
+    AddedRow(14, "ID_D_Story", 5023, b2, "사연과신청곡"),
+    AddedRow(14, "ID_D_SongList", 5024, b2, "선곡표"),
+    AddedRow(14, "ID_D_Link1", 5025, b2),
+    AddedRow(14, "ID_D_Link2", 5026, b2),
+    AddedRow(14, "ID_D_Link3", 5027, b2),
+    AddedRow(14, "ID_D_ZIZAredetv", 5066, b2, "보는라디오 여기 클릭"),
 
     // 29: main window, small layout: no board area, its own background first and its advertisement region last.
     Row(29, "ID_D_MiniSkin", 5036, bg),
@@ -128,12 +135,12 @@ constexpr ElementDef kRows[] = {
     Row(29, "ID_D_BUFFERING", 5058, rg),
     Row(29, "ID_D_TimePlay_FF", 5065, b3, "온에어 돌아가기"),
     // The main window's own additions, as in window 14.
-    Row(29, "ID_D_Story", 5023, b2, "사연과신청곡"),
-    Row(29, "ID_D_SongList", 5024, b2, "선곡표"),
-    Row(29, "ID_D_Link1", 5025, b2),
-    Row(29, "ID_D_Link2", 5026, b2),
-    Row(29, "ID_D_Link3", 5027, b2),
-    Row(29, "ID_D_ZIZAredetv", 5066, b2, "보는라디오 여기 클릭"),
+    AddedRow(29, "ID_D_Story", 5023, b2, "사연과신청곡"),
+    AddedRow(29, "ID_D_SongList", 5024, b2, "선곡표"),
+    AddedRow(29, "ID_D_Link1", 5025, b2),
+    AddedRow(29, "ID_D_Link2", 5026, b2),
+    AddedRow(29, "ID_D_Link3", 5027, b2),
+    AddedRow(29, "ID_D_ZIZAredetv", 5066, b2, "보는라디오 여기 클릭"),
     Row(29, "ID_D_SAD", 5068, rg),
 
     // 30: main window, full layout with its own tab strip, for the time the side panel is closed.
@@ -186,12 +193,12 @@ constexpr ElementDef kRows[] = {
     Row(30, "ID_D_TimePlay_FF", 5065, b3, "온에어 돌아가기"),
     Row(30, "ID_D_NAD", 5067, rg),
     // The main window's own additions, as in window 14.
-    Row(30, "ID_D_Story", 5023, b2, "사연과신청곡"),
-    Row(30, "ID_D_SongList", 5024, b2, "선곡표"),
-    Row(30, "ID_D_Link1", 5025, b2),
-    Row(30, "ID_D_Link2", 5026, b2),
-    Row(30, "ID_D_Link3", 5027, b2),
-    Row(30, "ID_D_ZIZAredetv", 5066, b2, "보는라디오 여기 클릭"),
+    AddedRow(30, "ID_D_Story", 5023, b2, "사연과신청곡"),
+    AddedRow(30, "ID_D_SongList", 5024, b2, "선곡표"),
+    AddedRow(30, "ID_D_Link1", 5025, b2),
+    AddedRow(30, "ID_D_Link2", 5026, b2),
+    AddedRow(30, "ID_D_Link3", 5027, b2),
+    AddedRow(30, "ID_D_ZIZAredetv", 5066, b2, "보는라디오 여기 클릭"),
 
     // 20: main window, mini layout.
     MiniRow(20, "ID_M_Skin", 5221, bg),
@@ -608,8 +615,8 @@ constexpr ElementDef kRows[] = {
     Row(34, "ID_MV_ObkTV", 5286, b2),
     // The viewer-mode channel buttons, which this layout's channel marks and button handling address; without
     // rows they would never load.
-    Row(34, "ID_MV_LarkFMtv", 5287, b2),
-    Row(34, "ID_MV_PulseFMtv", 5288, b2),
+    AddedRow(34, "ID_MV_LarkFMtv", 5287, b2),
+    AddedRow(34, "ID_MV_PulseFMtv", 5288, b2),
 
     // 16: viewer of the radio channels.
     Row(16, "ID_S_Skin", 5261, bg),

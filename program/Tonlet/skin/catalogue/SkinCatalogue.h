@@ -29,6 +29,9 @@ public:
         int group;
         // UTF-8 in the source; the program shows it through Tooltip(). Null for an element without one.
         const char* tooltipUtf8;
+        // The program adds this row to the published catalogue, so packs made against the catalogue lack it:
+        // a pack may leave it out, and the window then loads without the element.
+        bool optional;
     };
 
     // The whole table. Rows of one window are adjacent and in the order a window loads them.

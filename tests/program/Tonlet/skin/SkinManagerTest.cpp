@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "program/Tonlet/app/Tonlet.h"
@@ -47,6 +48,21 @@ void WriteBmp(const std::string& path, int width, int height, std::uint32_t rgb,
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
+// The element names the published catalogue table gives a window.
+std::set<std::string> PublishedNames(int windowNumber)
+{
+    std::set<std::string> names;
+    std::ifstream file(CATALOGUE_ROWS_FILE);
+    const std::string prefix = std::to_string(windowNumber) + "\t";
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with(prefix)) {
+            const size_t start = prefix.size();
+            names.insert(line.substr(start, line.find('\t', start) - start));
+        }
+    }
+    return names;
+}
+
 class SkinManagerTest : public ::testing::Test {
 protected:
     SkinManagerTest()
@@ -64,16 +80,21 @@ protected:
 
     std::string PackFolder(const std::string& id) { return programDir.Path() + "/skin2/" + id; }
 
-    // A complete pack for one window: every element 20×10 in a row, the sliders 110 wide.
-    void WritePack(const std::string& id, int windowNumber = kVoiceWindow)
+    // A complete pack for one window: every element 20×10 in a row, the sliders 110 wide. A pack made against
+    // the published catalogue table has only the elements that table lists.
+    void WritePack(const std::string& id, int windowNumber = kVoiceWindow, bool publishedOnly = false)
     {
         const std::string folder = PackFolder(id);
         std::filesystem::create_directories(folder);
         std::ofstream description(folder + "/Skin.txt", std::ios::binary);
         description << "Version=1.0\r\n";
+        const std::set<std::string> published = PublishedNames(windowNumber);
         int x = 0;
         for (const auto& row : SkinCatalogue::WindowRows(windowNumber)) {
             const std::string name = row.name;
+            if (publishedOnly && published.count(name) == 0) {
+                continue;
+            }
             switch (row.kind) {
             case SkinCatalogue::Kind::Background:
                 description << name << "=0,0,200,60\r\n";
@@ -166,6 +187,42 @@ TEST_F(SkinManagerTest, DamagedPacksFailWithTheirKindAndLeaveNothingLoaded)
     EXPECT_EQ(manager.ErrorKind(), 4);
     EXPECT_FALSE(manager.LoadWindowSkin(*window, kVoiceWindow, kGroup, "../skin1", SkinManager::kTransparentGreen));
     EXPECT_EQ(manager.ErrorKind(), 1);
+}
+
+TEST_F(SkinManagerTest, APackMadeAgainstThePublishedTableLoadsWithoutTheAddedElements)
+{
+    // The main window's layouts and the mini viewer are the windows with rows beyond the published table.
+    constexpr int kStory = 5023;
+    constexpr int kViewerLarkFm = 5287;
+    for (const int windowNumber : {14, 29, 30, 34}) {
+        SCOPED_TRACE(windowNumber);
+        ASSERT_FALSE(PublishedNames(windowNumber).empty()) << CATALOGUE_ROWS_FILE;
+        const int added = windowNumber == 34 ? kViewerLarkFm : kStory;
+        platform::Rect rect;
+
+        WritePack("published", windowNumber, true);
+        const auto loaded =
+            manager.LoadWindowSkin(*window, windowNumber, kGroup, "published", SkinManager::kTransparentGreen);
+        ASSERT_TRUE(loaded.has_value()) << manager.ErrorKind() << " " << manager.ErrorName();
+        EXPECT_EQ(manager.ErrorKind(), 0);
+        EXPECT_FALSE(manager.GetElementRect(added, rect, windowNumber));
+        manager.UnloadWindowSkin(windowNumber, kGroup);
+
+        WritePack("complete", windowNumber);
+        ASSERT_TRUE(manager.LoadWindowSkin(*window, windowNumber, kGroup, "complete", SkinManager::kTransparentGreen));
+        EXPECT_TRUE(manager.GetElementRect(added, rect, windowNumber)) << "a pack that places it gets it";
+        manager.UnloadWindowSkin(windowNumber, kGroup);
+    }
+
+    // A published element stays required, and an added one that is placed must be placed well.
+    WritePack("published", 14, true);
+    Rewrite("published", "ID_D_Search", "");
+    EXPECT_FALSE(manager.LoadWindowSkin(*window, 14, kGroup, "published", SkinManager::kTransparentGreen));
+    EXPECT_EQ(manager.ErrorKind(), 3);
+    WritePack("complete", 14);
+    Rewrite("complete", "ID_D_Story", "1,2,3");
+    EXPECT_FALSE(manager.LoadWindowSkin(*window, 14, kGroup, "complete", SkinManager::kTransparentGreen));
+    EXPECT_EQ(manager.ErrorKind(), 3);
 }
 
 TEST_F(SkinManagerTest, ButtonsPostTheirClickOnlyWhenReleasedOverThemAndEnabled)
@@ -334,6 +391,16 @@ TEST_F(SkinDialogTest, TakesTheBackgroundsSizeAndShape)
     EXPECT_TRUE(platform.loop.MessageBoxes().empty());
     EXPECT_EQ(dialog.SetAlpha(128), 1);
     EXPECT_NEAR(dialog.GetWindow()->Opacity(), 128 / 255.0, 1e-9);
+}
+
+TEST_F(SkinDialogTest, AWindowWithoutABackgroundKeepsTheSizeOfItsPlace)
+{
+    constexpr int kFirstDigitWindow = 39;
+    WritePack("digits", kFirstDigitWindow);
+    CSkinDialog digits;
+    ASSERT_TRUE(digits.Create({0, "", {30, 40, 120, 25}}));
+    ASSERT_TRUE(digits.ApplySkin("digits", kFirstDigitWindow, kGroup, SkinManager::kTransparentGreen));
+    EXPECT_EQ(digits.GetWindow()->Bounds(), (platform::Rect{30, 40, 120, 25}));
 }
 
 TEST_F(SkinDialogTest, ADamagedSkinIsReportedClearedAndTheWindowCloses)

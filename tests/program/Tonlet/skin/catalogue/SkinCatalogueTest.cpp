@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +49,84 @@ std::string Code(const Def& row)
         return row.style == Style::ThreeState ? "b3" : "b2";
     }
     return "?";
+}
+
+// One line of the published table: window, name, number, kind code and tooltip (UTF-8, empty for none).
+struct PublishedRow {
+    int window = 0;
+    std::string name;
+    std::int32_t number = 0;
+    std::string code;
+    std::string tooltip;
+
+    bool operator==(const PublishedRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const PublishedRow& row)
+{
+    return out << row.window << " " << row.name << " " << row.number << " " << row.code << " \"" << row.tooltip
+               << "\"";
+}
+
+std::vector<PublishedRow> ReadPublishedRows()
+{
+    std::vector<PublishedRow> rows;
+    std::ifstream file(CATALOGUE_ROWS_FILE);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line.starts_with("#")) {
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) {
+            fields.push_back(field);
+        }
+        fields.resize(5);
+        rows.push_back({std::stoi(fields[0]), fields[1], std::stoi(fields[2]), fields[3], fields[4]});
+    }
+    return rows;
+}
+
+PublishedRow AsPublished(const Def& row)
+{
+    return {row.window, row.name, row.number, Code(row), std::string(TooltipOf(row))};
+}
+
+bool IsPublished(const std::vector<PublishedRow>& published, const Def& row)
+{
+    return std::any_of(published.begin(), published.end(), [&row](const PublishedRow& p) {
+        return p.window == row.window && p.number == row.number;
+    });
+}
+
+TEST(SkinCatalogue, HasEveryRowOfThePublishedTableInItsOrder)
+{
+    const auto published = ReadPublishedRows();
+    ASSERT_EQ(published.size(), 483u) << CATALOGUE_ROWS_FILE;
+    std::vector<PublishedRow> ours;
+    for (const auto& row : SkinCatalogue::Rows()) {
+        if (IsPublished(published, row)) {
+            ours.push_back(AsPublished(row));
+            EXPECT_EQ(row.group, row.window == 20 ? SkinCatalogue::kMiniGroup : SkinCatalogue::kGroup) << row.name;
+        }
+    }
+    ASSERT_EQ(ours.size(), published.size());
+    for (std::size_t i = 0; i < published.size(); ++i) {
+        EXPECT_EQ(ours[i], published[i]) << "row " << i;
+    }
+}
+
+TEST(SkinCatalogue, OnlyTheRowsBeyondThePublishedTableMayBeMissingFromAPack)
+{
+    const auto published = ReadPublishedRows();
+    ASSERT_FALSE(published.empty()) << CATALOGUE_ROWS_FILE;
+    int optional = 0;
+    for (const auto& row : SkinCatalogue::Rows()) {
+        EXPECT_EQ(row.optional, !IsPublished(published, row)) << row.window << " " << row.name;
+        optional += row.optional ? 1 : 0;
+    }
+    EXPECT_EQ(optional, 20);
 }
 
 TEST(SkinCatalogue, HoldsTheCatalogueTotalsPlusTheAddedButtons)
