@@ -165,7 +165,7 @@ void CSkinDialog::FollowPointer(std::uint32_t msg, int x, int y)
     if (!m_window) {
         return;
     }
-    if (msg == platform::kMsgMouseMove && m_handCursor) {
+    if (msg == platform::kMsgMouseMove && (m_handCursor || g_skinManager.HandCursor())) {
         m_window->SetCursor(hit == SkinManager::Hit::Button ? platform::Window::Cursor::Hand
                                                             : platform::Window::Cursor::Arrow);
     }

@@ -45,7 +45,7 @@ public:
     void SetTopMost(bool on);
     // Whether a press outside the buttons and sliders moves the window (panels that sit in place say no).
     void SetDraggable(bool draggable) { m_draggable = draggable; }
-    // Shows the hand over the enabled buttons.
+    // Shows the hand over the enabled buttons of this window, even before the program has set its hand cursor.
     void SetHandCursor(bool hand) { m_handCursor = hand; }
 
     platform::Window* GetWindow() const { return m_window.get(); }

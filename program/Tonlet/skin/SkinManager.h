@@ -64,6 +64,11 @@ public:
     // What of the window's shown buttons and sliders lies at a point.
     Hit HitTest(int windowNumber, int group, int x, int y) const;
 
+    // The program's hand cursor, which the main window sets: from then on the pointer shows the hand over every
+    // enabled button of every skinned window.
+    void SetHandCursor(bool set) { m_handCursor = set; }
+    bool HandCursor() const { return m_handCursor; }
+
     // The last load's failure: kind 0 is none.
     int ErrorKind() const { return m_errorKind; }
     const std::string& ErrorName() const { return m_errorName; }
@@ -95,6 +100,7 @@ private:
     int m_errorKind = 0;
     std::string m_errorName;
     Element* m_captured = nullptr;
+    bool m_handCursor = false;
     // Its window must be gone before the message loop is, so it lives only while skinned windows do.
     std::unique_ptr<SkinTooltip> m_tooltip;
 };

@@ -473,6 +473,32 @@ TEST_F(SkinDialogTest, APressBesideTheControlsMovesTheWindowAndTheHandMarksButto
 
 namespace {
 
+TEST_F(SkinDialogTest, OnceTheProgramSetsItsHandCursorEveryEnabledButtonOfEveryWindowShowsIt)
+{
+    constexpr int kLoginWindow = 15;
+    WritePack("login", kLoginWindow);
+    CSkinDialog voice;
+    CSkinDialog login;
+    ASSERT_TRUE(voice.Create({}));
+    ASSERT_TRUE(voice.ApplySkin("skin1", kVoiceWindow, kGroup, SkinManager::kTransparentGreen));
+    ASSERT_TRUE(login.Create({}));
+    ASSERT_TRUE(login.ApplySkin("login", kLoginWindow, kGroup, SkinManager::kTransparentGreen));
+    const auto cursorOver = [](CSkinDialog& dialog, int element) {
+        platform::Rect rect;
+        EXPECT_TRUE(g_skinManager.GetElementRect(element, rect, dialog.WindowNumber())) << element;
+        dialog.OnMessage(platform::kMsgMouseMove, 0, platform::MakePoint(rect.x + 3, rect.y + 3));
+        return static_cast<platform::HeadlessWindow&>(*dialog.GetWindow()).CurrentCursor();
+    };
+    using Cursor = platform::Window::Cursor;
+
+    EXPECT_EQ(cursorOver(voice, 5126), Cursor::Arrow) << "not before the program has set it";
+    g_skinManager.SetHandCursor(true);
+    EXPECT_EQ(cursorOver(voice, 5126), Cursor::Hand);
+    EXPECT_EQ(cursorOver(login, 5214), Cursor::Hand);
+    EXPECT_EQ(g_skinManager.SetButtonState(5126, SkinButton::kDisabled, kVoiceWindow), 1);
+    EXPECT_EQ(cursorOver(voice, 5126), Cursor::Arrow) << "a disabled button shows none";
+}
+
 // Counts its own deletion, to see when its owner lets it go.
 class Counted : public CSkinDialog {
 public:
