@@ -73,14 +73,16 @@ void CSkinDialog::ReportDamagedSkin()
     Close();
 }
 
-int CSkinDialog::DoModal()
+int CSkinDialog::DoModal(bool show)
 {
     if (!m_window) {
         return m_endCode;
     }
     m_modal = true;
     m_selfDelete = false;
-    m_window->Show(true);
+    if (show) {
+        m_window->Show(true);
+    }
     const int code = g_platform->loop->RunModal(m_window->Handle());
     m_modal = false;
     return code;

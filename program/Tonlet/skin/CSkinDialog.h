@@ -29,9 +29,10 @@ public:
     // listener, the skin records are cleared so the next start fetches the packs again, the default skin is
     // selected, and the window closes; the answer is then false.
     bool ApplySkin(const std::string& skinId, int windowNumber, int group, std::uint32_t transparentRgb);
-    // Runs the window modally; a damaged skin ends it with the code given to EndDialog or -1. A dialog that has
-    // run modally belongs to its caller and no longer deletes itself.
-    int DoModal();
+    // Runs the window modally, shown unless a window that shows itself later asks otherwise; a damaged skin ends
+    // it with the code given to EndDialog or -1. A dialog that has run modally belongs to its caller and no longer
+    // deletes itself.
+    int DoModal(bool show = true);
     void EndDialog(int code);
     // Closes the window of a dialog that lives on its own; its owner then deletes it.
     void DestroyWindow() { Close(); }
