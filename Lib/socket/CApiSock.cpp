@@ -315,12 +315,11 @@ void CApiSock::Shutdown()
     m_bShutdownDone = true;
 }
 
+// Every request starts the close grace again.
 void CApiSock::RequestClose()
 {
-    if (!m_bCloseRequested) {
-        m_bCloseRequested = true;
-        m_uCloseTick = ApiGetTickCount();
-    }
+    m_bCloseRequested = true;
+    m_uCloseTick = ApiGetTickCount();
     if (GetPendingSize() == 0 && !m_bShutdownDone) {
         Shutdown();
     }
