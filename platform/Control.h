@@ -54,8 +54,8 @@ struct ControlOptions {
 //
 // What the user does reaches the window's handler at once, with the numbers of the system the program was
 // written for: kMsgCommand with MakeCommand(kBnClicked, id) for a click on a button, check box or radio (after
-// the check changed), kEnChange for every change the user makes to an edit and kEnSetFocus when an edit takes
-// the focus, kCbnSelChange when the user picks another item of a drop-down; kMsgNotify with the id in wParam and kLvnItemChanged, kNmClick or kNmDblClk in
+// the check changed), kEnChange for every change the user makes to an edit, kEnSetFocus when an edit takes
+// the focus and kEnClick for every click into it, kCbnSelChange when the user picks another item of a drop-down; kMsgNotify with the id in wParam and kLvnItemChanged, kNmClick or kNmDblClk in
 // lParam from a list view; and Return in a single-line edit comes as kMsgKeyDown with kKeyReturn. What the
 // program changes itself notifies nobody, so a handler may set texts, checks and selections freely.
 //
@@ -96,6 +96,8 @@ public:
 
     // Edit: the CP949 bytes a user may enter, 0 for no limit. A character that would pass it is refused whole.
     virtual bool SetByteLimit(std::size_t bytes) = 0;
+    // Edit: puts the caret before the character at that index (at the end when there are fewer).
+    virtual bool SetCaretPosition(int characters) = 0;
 
     // Drop-down items and list view rows, counted from 0; -1 selects nothing.
     virtual bool Clear() = 0;

@@ -34,6 +34,7 @@ inline constexpr std::uint16_t kBnClicked = 0;       // button, check box, radio
 inline constexpr std::uint16_t kCbnSelChange = 1;    // drop-down
 inline constexpr std::uint16_t kEnSetFocus = 0x0100;  // edit: it took the keyboard focus
 inline constexpr std::uint16_t kEnChange = 0x0300;   // edit
+inline constexpr std::uint16_t kEnClick = 0x0700;    // edit: the user clicked into it (after kEnSetFocus)
 // What a list view tells its window, in kMsgNotify's lParam.
 inline constexpr LParam kNmClick = -2;
 inline constexpr LParam kNmDblClk = -3;

@@ -49,6 +49,7 @@ public:
     bool SetCheck(bool) override { return false; }
     bool GetCheck() const override { return false; }
     bool SetByteLimit(std::size_t) override { return false; }
+    bool SetCaretPosition(int) override { return false; }
     bool Clear() override { return false; }
     int GetCount() const override { return 0; }
     bool SetSelection(int) override { return false; }

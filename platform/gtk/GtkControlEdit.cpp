@@ -73,6 +73,7 @@ GtkControlEdit::GtkControlEdit(const Site& site, const Rect& bounds, const Contr
         Connect(entry_, "activate", G_CALLBACK(&GtkControlEdit::OnActivate), this);
     }
     Connect(input, "focus-in-event", G_CALLBACK(&GtkControlEdit::OnFocusIn), this);
+    Connect(input, "button-press-event", G_CALLBACK(&GtkControlEdit::OnButtonPress), this);
     SetText(options.text);
     Place(bounds, options, input, input);
 }
@@ -178,6 +179,24 @@ gboolean GtkControlEdit::OnFocusIn(GtkWidget*, GdkEvent*, gpointer self)
 {
     static_cast<const GtkControlEdit*>(self)->Command(kEnSetFocus);
     return FALSE;
+}
+
+gboolean GtkControlEdit::OnButtonPress(GtkWidget*, GdkEvent*, gpointer self)
+{
+    static_cast<const GtkControlEdit*>(self)->Command(kEnClick);
+    return FALSE;
+}
+
+bool GtkControlEdit::SetCaretPosition(int characters)
+{
+    if (multiLine_) {
+        GtkTextIter at;
+        gtk_text_buffer_get_iter_at_offset(buffer_, &at, characters);
+        gtk_text_buffer_place_cursor(buffer_, &at);
+    } else {
+        gtk_editable_set_position(GTK_EDITABLE(entry_), characters);
+    }
+    return true;
 }
 
 void GtkControlEdit::OnActivate(GtkEntry*, gpointer self)

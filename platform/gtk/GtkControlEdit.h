@@ -15,6 +15,7 @@ public:
     bool SetText(const std::string& cp949) override;
     std::string GetText() const override;
     bool SetByteLimit(std::size_t bytes) override;
+    bool SetCaretPosition(int characters) override;
 
 private:
     static void OnEntryInsert(GtkEditable* editable, gchar* text, gint length, gint* position, gpointer self);
@@ -22,6 +23,7 @@ private:
                                gpointer self);
     static void OnChanged(gpointer instance, gpointer self);
     static gboolean OnFocusIn(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static gboolean OnButtonPress(GtkWidget* widget, GdkEvent* event, gpointer self);
     static void OnActivate(GtkEntry* entry, gpointer self);
 
     // The UTF-8 text as the widget holds it.

@@ -107,6 +107,15 @@ bool HeadlessControl::SetCheck(bool checked)
     return true;
 }
 
+bool HeadlessControl::SetCaretPosition(int characters)
+{
+    if (m_kind != ControlKind::Edit) {
+        return false;
+    }
+    m_caret = characters;
+    return true;
+}
+
 bool HeadlessControl::SetByteLimit(std::size_t bytes)
 {
     if (m_kind != ControlKind::Edit) {
@@ -266,6 +275,9 @@ bool HeadlessControl::EnsureVisible(int row)
 
 bool HeadlessControl::UserClick()
 {
+    if (m_kind == ControlKind::Edit && TakesInput()) {
+        return UserFocus() && Command(kEnClick);
+    }
     if (!IsButtonKind(m_kind) || !TakesInput()) {
         return false;
     }

@@ -45,6 +45,7 @@ public:
     bool SetCheck(bool checked) override;
     bool GetCheck() const override { return m_checked; }
     bool SetByteLimit(std::size_t bytes) override;
+    bool SetCaretPosition(int characters) override;
 
     bool Clear() override;
     int GetCount() const override;
@@ -70,6 +71,7 @@ public:
     std::optional<Colour> TextColour() const { return m_textColour; }
     std::optional<Colour> BackgroundColour() const { return m_backgroundColour; }
     std::size_t ByteLimit() const { return m_byteLimit; }
+    int CaretPosition() const { return m_caret; }
     const std::vector<Column>& Columns() const { return m_columns; }
     std::size_t ImageCount() const { return m_imageCount; }
     // The row EnsureVisible last brought into view, -1 before.
@@ -117,6 +119,7 @@ private:
     std::optional<Colour> m_backgroundColour;
     bool m_checked = false;
     std::size_t m_byteLimit;
+    int m_caret = 0;
     std::vector<std::string> m_items;
     int m_selection = -1;
     std::vector<Column> m_columns;

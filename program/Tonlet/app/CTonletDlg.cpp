@@ -60,6 +60,8 @@ bool CTonletDlg::OnInitDialog()
     if (g_theApp != nullptr) {
         g_hwndMain = Handle();
     }
+    // From now on every skinned window shows the hand over its enabled buttons.
+    g_skinManager.SetHandCursor(true);
 
     m_kind = g_settings.m_startWithOnair == 1 ? kSmall : kFull;
     m_page = kGroup;
@@ -71,6 +73,7 @@ bool CTonletDlg::OnInitDialog()
     CreateSearchBox();
     m_parts.playback.CreatePlayer(Handle());
     m_parts.web.CreateChildViews(Handle());
+    ColourScrollingText();
     PlaceSearchBox();
     const ProgramIcon icon;
     GetWindow()->SetIcon(icon.Surface());
@@ -267,10 +270,7 @@ platform::LResult CTonletDlg::OnDialogMessage(std::uint32_t msg, platform::WPara
         return 0;
     case platform::kMsgCommand:
         if (platform::CommandId(wParam) == kSearchBoxId) {
-            // The click that focuses the box comes before anything typed into it.
-            if (platform::CommandCode(wParam) == platform::kEnSetFocus) {
-                OnSearchClick();
-            }
+            OnSearchBoxInput(platform::CommandCode(wParam));
             return 0;
         }
         if (g_theApp != nullptr) {

@@ -188,6 +188,7 @@ private:
     void ShowElementsUnderViewer(bool shown);
     void ResetWindowButtons();
     void HideOrMinimise();
+    void ColourScrollingText();
     // The volume slider of the current kind; the mini viewer has none.
     std::optional<int> VolumeSlider() const;
 
@@ -205,6 +206,7 @@ private:
     void OnMiniViewerChannel(const std::string& channel);
     void OnTabMenuButton(int element, platform::LParam lParam);
     void OnSearch();
+    void OnSearchBoxInput(std::uint16_t code);
     void OnSearchClick();
     void OnTrayCallback(platform::LParam mouseMessage);
     void OnTrayLeftClick();

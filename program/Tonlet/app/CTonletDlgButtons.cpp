@@ -365,6 +365,20 @@ void CTonletDlg::OnSearch()
     ShowSearchHint();
 }
 
+// A click (or the focus, which comes before anything typed) takes the hint away; the first click or key after a
+// transparency was applied makes the windows opaque for typing.
+void CTonletDlg::OnSearchBoxInput(std::uint16_t code)
+{
+    if (code == platform::kEnSetFocus || code == platform::kEnClick) {
+        OnSearchClick();
+    }
+    if ((code == platform::kEnClick || code == platform::kEnChange) && !g_textBoxesOpaque) {
+        SetAlpha(kOpaque);
+        m_parts.web.SidePanelTransparency(100);
+        g_textBoxesOpaque = true;
+    }
+}
+
 void CTonletDlg::OnSearchClick()
 {
     if (m_hintShown) {

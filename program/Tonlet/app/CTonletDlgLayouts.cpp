@@ -76,6 +76,7 @@ bool CTonletDlg::SwitchToFull(bool withTabStrip)
     }
     m_parts.popups.ShowScrollingText(true);
     SetTitleTexts(std::nullopt, std::nullopt);
+    ColourScrollingText();
     m_parts.web.PlaceSidePanel();
     return true;
 }
@@ -89,6 +90,7 @@ bool CTonletDlg::SwitchToSmall()
     RefreshMuteButtons();
     m_parts.popups.ShowScrollingText(true);
     SetTitleTexts(std::nullopt, std::nullopt);
+    ColourScrollingText();
     SelectBoardTab(-1);
     return true;
 }
@@ -272,8 +274,14 @@ void CTonletDlg::ShowElementsUnderViewer(bool shown)
     GetWindow()->Invalidate();
 }
 
+void CTonletDlg::ColourScrollingText()
+{
+    m_parts.popups.SetScrollingTextBackground(ColourOfElement(kMarqueeBackground));
+}
+
 void CTonletDlg::SetTransparency(int percent)
 {
+    g_textBoxesOpaque = false;
     g_settings.m_trans = percent;
     m_parts.web.SidePanelTransparency(percent);
     const int applied = m_parts.viewer.ViewerExists() ? 100 : percent;

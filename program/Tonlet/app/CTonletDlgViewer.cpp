@@ -10,21 +10,6 @@
 
 using namespace mainwindow;
 
-namespace {
-
-// A colour the skin gives by an element's rectangle: red the left, green the top, blue the width, one byte each.
-std::uint32_t ColourOfElement(int element)
-{
-    platform::Rect rect;
-    if (!g_skinManager.GetElementRect(element, rect, 0)) {
-        return 0;
-    }
-    return (static_cast<std::uint32_t>(rect.x & 0xFF) << 16) | (static_cast<std::uint32_t>(rect.y & 0xFF) << 8) |
-           static_cast<std::uint32_t>(rect.width & 0xFF);
-}
-
-}  // namespace
-
 void CTonletDlg::SetTitleTexts(const std::optional<TitleText>& title, const std::optional<TitleText>& second)
 {
     if (title) {
@@ -53,6 +38,7 @@ void CTonletDlg::ShowSearchHint()
     m_hintShown = true;
     if (m_searchBox) {
         m_searchBox->SetText(g_descriptor.Get("search.keyword"));
+        m_searchBox->SetCaretPosition(0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "program/Tonlet/app/CTonletDlg.h"
 #include "program/Tonlet/core/Globals.h"
+#include "program/Tonlet/skin/SkinManager.h"
 
 // The skin elements, constants and small helpers that the main window's source files share.
 namespace mainwindow {
@@ -31,6 +32,7 @@ enum Element {
     kCloseContent = 5028,
     kOpenContent = 5029,
     kMarquee = 5030,
+    kMarqueeBackground = 5055,
     kTimePlay = 5031,
     kRecord = 5032,
     kLarkFmTv = 5033,
@@ -131,6 +133,17 @@ inline const char* WinKindOf(int kind)
     default:
         return "full";
     }
+}
+
+// A colour the skin gives by an element's rectangle: red the left, green the top, blue the width, one byte each.
+inline std::uint32_t ColourOfElement(int element)
+{
+    platform::Rect rect;
+    if (!g_skinManager.GetElementRect(element, rect, 0)) {
+        return 0;
+    }
+    return (static_cast<std::uint32_t>(rect.x & 0xFF) << 16) | (static_cast<std::uint32_t>(rect.y & 0xFF) << 8) |
+           static_cast<std::uint32_t>(rect.width & 0xFF);
 }
 
 }  // namespace mainwindow

@@ -71,6 +71,7 @@ SkinManager g_skinManager;
 WindowDock g_windowDock;
 // After the skin manager and the dock, so that it is destroyed first: its dialogs leave both as they close.
 ModelessDialogs g_modelessDialogs;
+bool g_textBoxesOpaque = false;
 
 RadioChannels g_radioChannels;
 std::string g_currentChannel;
@@ -120,6 +121,7 @@ void ResetGlobals()
     g_modelessDialogs.DeleteAll();
     g_skinManager = SkinManager();
     g_windowDock = WindowDock();
+    g_textBoxesOpaque = false;
 
     g_radioChannels = RadioChannels();
     g_currentChannel.clear();

@@ -75,6 +75,8 @@ extern TimedList g_logoutAds;
 extern SkinManager g_skinManager;
 extern WindowDock g_windowDock;
 extern ModelessDialogs g_modelessDialogs;
+// The text boxes made the windows opaque since a transparency was last applied.
+extern bool g_textBoxesOpaque;
 
 // Channels and playing.
 extern RadioChannels g_radioChannels;

@@ -20,6 +20,7 @@ public:
     bool ShowLogoutAd() override { return false; }
     void ShowScrollingText(bool) override {}
     void RepaintScrollingText() override {}
+    void SetScrollingTextBackground(std::uint32_t) override {}
     void MarkNoticeReloadDue() override {}
     void FollowMainWindow() override {}
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The windows that come and go over the main window: popups of pages, balloons, advertisements and the
@@ -25,6 +26,8 @@ public:
     virtual bool ShowLogoutAd() = 0;
     virtual void ShowScrollingText(bool shown) = 0;
     virtual void RepaintScrollingText() = 0;
+    // The scrolling text's background, as 0xRRGGBB.
+    virtual void SetScrollingTextBackground(std::uint32_t rgb) = 0;
     // The scrolling notices are to be fetched again at their next turn.
     virtual void MarkNoticeReloadDue() = 0;
     // The main window moved: the scrolling text, the viewer and the login advertisement keep their places on it.

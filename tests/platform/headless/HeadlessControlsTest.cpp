@@ -128,6 +128,8 @@ TEST_F(HeadlessControlsTest, WhatTheUserDoesReachesTheWindowWithTheOriginalNotif
          ""},
         {"hidden check box", ControlKind::CheckBox, {}, [](Control& c) { c.Show(false); }, click, false, {}, ""},
         {"label", ControlKind::Label, Options([](auto& o) { o.text = "x"; }), none, click, false, {}, "x"},
+        {"edit clicked", ControlKind::Edit, Options([](auto& o) { o.text = "x"; }), none, click, true,
+         {Command(kEnSetFocus), Command(kEnClick)}, "x"},
         {"edit", ControlKind::Edit, {}, [](Control& c) { c.SetText("a"); }, type("bc"), true,
          {Command(kEnSetFocus), Command(kEnChange), Command(kEnChange)}, "abc"},
         {"edit focused by the program", ControlKind::Edit, {}, [](Control& c) { c.Focus(); }, type("b"), true,

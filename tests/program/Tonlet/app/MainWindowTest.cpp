@@ -197,6 +197,10 @@ public:
         return false;
     }
     void FollowMainWindow() override { r.Note("Follow"); }
+    void SetScrollingTextBackground(std::uint32_t rgb) override
+    {
+        r.Note("ScrollingTextBackground " + std::to_string(rgb));
+    }
 
 private:
     Recording& r;
@@ -338,7 +342,9 @@ protected:
 
 TEST_F(MainWindowTest, StartsHiddenLogsInAndShowsAfterTheServicesStart)
 {
+    EXPECT_FALSE(g_skinManager.HandCursor());
     Open();
+    EXPECT_TRUE(g_skinManager.HandCursor()) << "the main window sets the hand for every skinned window";
     EXPECT_EQ(main->GetKind(), CTonletDlg::kFull);
     EXPECT_FALSE(Window().IsVisible());
     ASSERT_NE(platform.loop.LastTrayIcon(), nullptr);
@@ -1003,6 +1009,47 @@ TEST_F(MainWindowTest, SearchOpensTheKeywordPageOrTheEncodedWord)
     platform.loop.RunUntilIdle();
     EXPECT_FALSE(main->HintShown());
     EXPECT_EQ(box->GetText(), "x");
+    ASSERT_TRUE(platform.loop.Click(*box));
+    EXPECT_EQ(box->GetText(), "x");
+}
+
+TEST_F(MainWindowTest, AClickIntoTheSearchBoxTakesTheHintAndTypingMakesTheWindowsOpaque)
+{
+    StartServices();
+    auto* box = platform.loop.FindControl(main->Handle(), CTonletDlg::kSearchBoxId);
+    ASSERT_NE(box, nullptr);
+    box->Focus();
+    main->ShowSearchHint();
+    EXPECT_EQ(box->CaretPosition(), 0) << "the hint reads from its start";
+    ASSERT_TRUE(platform.loop.Click(*box)) << "the box has the focus already";
+    EXPECT_FALSE(main->HintShown());
+    EXPECT_EQ(box->GetText(), "");
+
+    // Each transparency applied lets the next click or key in the box make the windows opaque once.
+    for (const bool byClick : {true, false}) {
+        main->SetTransparency(60);
+        ASSERT_LT(Window().Opacity(), 1.0);
+        peers.calls.clear();
+        ASSERT_TRUE(byClick ? platform.loop.Click(*box) : platform.loop.Type(*box, "y"));
+        EXPECT_DOUBLE_EQ(Window().Opacity(), 1.0) << byClick;
+        EXPECT_EQ(peers.Count("SidePanelTransparency 100"), 1) << byClick;
+        ASSERT_TRUE(platform.loop.Type(*box, "z"));
+        EXPECT_EQ(peers.Count("SidePanelTransparency 100"), 1) << "once until the next transparency";
+    }
+}
+
+TEST_F(MainWindowTest, TheScrollingTextTakesItsBackgroundFromTheSkin)
+{
+    StartServices();
+    platform::Rect colour;
+    ASSERT_TRUE(g_skinManager.GetElementRect(5055, colour, 0));
+    const std::uint32_t rgb = ((colour.x & 0xFF) << 16) | ((colour.y & 0xFF) << 8) | (colour.width & 0xFF);
+    for (const auto& layout : {std::function<bool()>([&] { return main->SwitchToSmall(); }),
+                               std::function<bool()>([&] { return main->SwitchToFull(false); })}) {
+        peers.calls.clear();
+        ASSERT_TRUE(layout());
+        EXPECT_TRUE(peers.Called("ScrollingTextBackground " + std::to_string(rgb)));
+    }
 }
 
 TEST_F(MainWindowTest, TheDailyRefreshFollowsAClockThatSkipsASecond)
