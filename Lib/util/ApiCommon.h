@@ -11,11 +11,11 @@
 // result.
 void g_ApiAssert(const char* file, int line, const char* condition);
 
-// Checks a condition and reports it by its source text when it does not hold; evaluates to the condition.
-#define API_ASSERT(cond) ((cond) ? true : (g_ApiAssert(__FILE__, __LINE__, #cond), false))
-// The same with the condition reported as text: where a check is written differently here, the log still shows the
-// condition text that readers compare logs against.
+// Checks a condition and reports the text given when it does not hold; evaluates to the condition. Where a check is
+// written differently here, the log still shows the condition text that readers compare logs against.
 #define API_ASSERT_TEXT(cond, text) ((cond) ? true : (g_ApiAssert(__FILE__, __LINE__, text), false))
+// The same, reported by its source text.
+#define API_ASSERT(cond) API_ASSERT_TEXT(cond, #cond)
 
 // The word that tells the program's entries ("App", the default) from the network module's ("Module").
 void ApiSetLogRole(const char* role);
