@@ -3,26 +3,6 @@
 #include "Lib/common/CApiTcpSetting.h"
 #include "Lib/middle/CApiMidPlexer.h"
 
-namespace {
-
-// The chat servers send seldom but may send large room lists; the rounds are slow and the buffers large.
-CApiTcpSetting ChatLinkSetting()
-{
-    CApiTcpSetting setting;
-    setting.m_nTiCloseInterval = 1000;
-    setting.m_nTiPendInterval = 1000;
-    setting.m_nTiPingInterval = 4000;
-    setting.m_nTimerUnit = 4;
-    setting.m_nMaxReadOvCount = 4;
-    setting.m_nMaxWriteOvCount = 4;
-    setting.m_nReadBuffSize = 65536;
-    setting.m_nMaxSockPktSize = 1048576;
-    setting.m_nMaxFragmemt = 262144;
-    return setting;
-}
-
-}  // namespace
-
 CMeadowTalkService::CMeadowTalkService() = default;
 
 CMeadowTalkService::~CMeadowTalkService() = default;
@@ -36,7 +16,7 @@ bool CMeadowTalkService::StartNetwork()
         return false;
     }
     for (const int key : {kNotifySettingKey, kRoomSettingKey}) {
-        CApiTcpSetting setting = ChatLinkSetting();
+        CApiTcpSetting setting = CApiTcpSetting::ClientDefaults();
         proxy->AddTcpSetting(kPlexerId, setting, key);
     }
     // A window plexer starts on this thread, so its start is reported before StartMain returns.
