@@ -17,6 +17,7 @@
 #include "platform/DesktopFolders.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
+#include "platform/WebView.h"
 
 namespace platform {
 
@@ -39,6 +40,8 @@ struct Services {
     MediaSystem* media = nullptr;
     // The peer-to-peer streaming client; null where none is installed.
     PeerClientSystem* peers = nullptr;
+    // The browser views; null where none can be made.
+    WebSystem* web = nullptr;
     // Process-wide preparation of the network and of the libraries that need it; false ends start-up.
     std::function<bool()> initSockets;
     std::function<bool()> initComponents;

@@ -19,6 +19,7 @@ HeadlessPlatform::HeadlessPlatform(std::string rootFolder) : folders(std::move(r
     m_services.secrets = &secrets;
     m_services.media = &media;
     m_services.peers = &peers;
+    m_services.web = &web;
     m_services.osVersion = OsVersion{6, 1, true};
 }
 

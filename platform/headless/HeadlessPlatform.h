@@ -14,6 +14,7 @@
 #include "platform/headless/FakeSecretStore.h"
 #include "platform/headless/FakeFolders.h"
 #include "platform/headless/FakeUrlOpener.h"
+#include "platform/headless/FakeWebSystem.h"
 #include "platform/headless/HeadlessMessageLoop.h"
 #include "platform/headless/HeadlessTrayIcon.h"
 #include "platform/headless/HeadlessWindow.h"
@@ -47,6 +48,7 @@ public:
     FakeSecretStore secrets;
     FakeMediaSystem media;
     FakePeerSystem peers;
+    FakeWebSystem web;
 
 private:
     Services m_services;
