@@ -18,6 +18,7 @@
 #include "program/Tonlet/service/ServerClock.h"
 #include "program/Tonlet/service/ServiceAddress.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
+#include "program/Tonlet/service/TabMenuItems.h"
 #include "program/Tonlet/settings/CUserSettings.h"
 #include "program/Tonlet/skin/InstalledSkins.h"
 #include "program/Tonlet/skin/ModelessDialogs.h"
@@ -130,6 +131,7 @@ CTonletApp::StartupEnd CTonletApp::InitInstance(const std::vector<std::string>& 
     g_settings.Save();
 
     CheckInstalledSkins();
+    g_tabMenuItems.FetchTabMenuList(m_session.get());
     g_serverClock.QueryServerTime(m_session.get());
     if (!LoadNetModule()) {
         return StartupEnd::NetModuleMissing;

@@ -135,6 +135,8 @@ public:
     void SetMuted(bool muted);
     bool PlayStarted() const { return m_playStarted; }
     void SetPlayStarted(bool started) override { m_playStarted = started; }
+    void ShowTitlePage(const std::string& address) override { m_parts.web.ShowTitlePage(address); }
+    void ReloadChannelPages() override { m_parts.web.ReloadPlaylistTab(); }
 
     // The texts over the title view; a missing pair keeps the texts given last.
     struct TitleText {

@@ -159,7 +159,7 @@ bool CTonletDlg::OnSkinChanged()
         return false;
     }
     m_parts.web.ReloadSidePanelSkin();
-    m_parts.web.PlaceChildViews(m_boardArea);
+    m_parts.web.PlaceChildViews(m_kind, m_boardArea);
     if (g_viewerMode && m_parts.viewer.ViewerExists()) {
         ShowElementsUnderViewer(false);
     }
@@ -193,7 +193,7 @@ void CTonletDlg::SetBoardArea(bool shown)
     m_boardArea = shown;
     g_skinManager.ShowButton(kOpenBoard, !shown, m_kind);
     g_skinManager.ShowButton(kCloseBoard, shown, m_kind);
-    m_parts.web.PlaceChildViews(shown);
+    m_parts.web.PlaceChildViews(m_kind, shown);
 }
 
 std::optional<int> CTonletDlg::VolumeSlider() const

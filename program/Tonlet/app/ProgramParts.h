@@ -10,7 +10,7 @@
 #include "program/Tonlet/replay/NullTimeMachine.h"
 #include "program/Tonlet/service/ServiceQueryClient.h"
 #include "program/Tonlet/viewer/NullRadioViewer.h"
-#include "program/Tonlet/web/NullWebPanels.h"
+#include "program/Tonlet/web/TonletWebPanels.h"
 
 // The program's parts as far as they are built; the others are served by their null parts.
 class ProgramParts {
@@ -31,7 +31,7 @@ private:
     LoginSession m_login{m_service};
     ChannelPlayback m_playback;
     NullChatLink m_chat;
-    NullWebPanels m_web;
+    TonletWebPanels m_web;
     NullPopupWindows m_popups;
     NullBoardPanels m_boards;
     NullRadioViewer m_viewer;

@@ -1,5 +1,6 @@
 #include "program/Tonlet/core/Globals.h"
 
+#include "program/Tonlet/core/LinkTexts.h"
 #include "program/Tonlet/player/RadioChannels.h"
 #include "program/Tonlet/service/BroadcastPlan.h"
 #include "program/Tonlet/service/InfoLists.h"
@@ -8,6 +9,7 @@
 #include "program/Tonlet/service/ServerClock.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
 #include "program/Tonlet/service/ServiceLists.h"
+#include "program/Tonlet/service/TabMenuItems.h"
 #include "program/Tonlet/service/TabMenuSchedule.h"
 #include "program/Tonlet/service/TimedList.h"
 #include "program/Tonlet/settings/CUserSettings.h"
@@ -61,6 +63,7 @@ BroadcastPlan g_broadcastPlan;
 ProgramTables g_programTables;
 ServiceLists g_serviceLists;
 TabMenuSchedule g_tabMenuSchedule;
+TabMenuItems g_tabMenuItems;
 TimedList g_balloons = Balloons();
 TimedList g_timedAds = TimedAds();
 TimedList g_keywordSchedule = KeywordSchedule();
@@ -72,6 +75,9 @@ WindowDock g_windowDock;
 // After the skin manager and the dock, so that it is destroyed first: its dialogs leave both as they close.
 ModelessDialogs g_modelessDialogs;
 bool g_textBoxesOpaque = false;
+
+std::string g_lastLinkText;
+LinkTexts g_linkTexts;
 
 RadioChannels g_radioChannels;
 std::string g_currentChannel;
@@ -112,6 +118,7 @@ void ResetGlobals()
     g_programTables = ProgramTables();
     g_serviceLists = ServiceLists();
     g_tabMenuSchedule = TabMenuSchedule();
+    g_tabMenuItems = TabMenuItems();
     g_balloons = Balloons();
     g_timedAds = TimedAds();
     g_keywordSchedule = KeywordSchedule();
@@ -122,6 +129,9 @@ void ResetGlobals()
     g_skinManager = SkinManager();
     g_windowDock = WindowDock();
     g_textBoxesOpaque = false;
+
+    g_lastLinkText.clear();
+    g_linkTexts = LinkTexts();
 
     g_radioChannels = RadioChannels();
     g_currentChannel.clear();

@@ -12,6 +12,7 @@ class CTonletApp;
 class CTonletDlg;
 class CUserSettings;
 class InfoLists;
+class LinkTexts;
 class MemberCounts;
 class ModelessDialogs;
 class ProgramTables;
@@ -20,6 +21,7 @@ class ServerClock;
 class ServiceDescriptor;
 class ServiceLists;
 class SkinManager;
+class TabMenuItems;
 class TabMenuSchedule;
 class TimedList;
 class WindowDock;
@@ -65,6 +67,7 @@ extern BroadcastPlan g_broadcastPlan;
 extern ProgramTables g_programTables;
 extern ServiceLists g_serviceLists;
 extern TabMenuSchedule g_tabMenuSchedule;
+extern TabMenuItems g_tabMenuItems;  // the side panel's tab menu
 extern TimedList g_balloons;
 extern TimedList g_timedAds;
 extern TimedList g_keywordSchedule;
@@ -77,6 +80,10 @@ extern WindowDock g_windowDock;
 extern ModelessDialogs g_modelessDialogs;
 // The text boxes made the windows opaque since a transparency was last applied.
 extern bool g_textBoxesOpaque;
+
+// Links of the pages.
+extern std::string g_lastLinkText;  // the parameters of the link handled last
+extern LinkTexts g_linkTexts;       // the parameters of the links whose messages are on their way
 
 // Channels and playing.
 extern RadioChannels g_radioChannels;

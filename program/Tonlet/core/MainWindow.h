@@ -6,7 +6,7 @@
 #include "platform/Platform.h"
 
 // What the login and the player ask of the main window: its handle as the owner of their dialogs, its timers, the
-// channel buttons, the buffering display, the listening count and the play state. The main window implements it
+// channel buttons, the buffering display, the listening count, the play state and the programme's pages. The main window implements it
 // and hands itself to them while it exists.
 class MainWindow {
 public:
@@ -31,4 +31,8 @@ public:
     virtual void StartListeningCount() = 0;
     virtual void StopListeningCount() = 0;
     virtual void SetPlayStarted(bool started) = 0;
+    // Loads the programme's title page into the title view.
+    virtual void ShowTitlePage(const std::string& address) = 0;
+    // Another channel was selected: the pages that show the channel's programme load again.
+    virtual void ReloadChannelPages() = 0;
 };

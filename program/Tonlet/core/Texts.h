@@ -60,4 +60,14 @@ extern const util::Cp949Literal kLoginWindowTitle;
 extern const util::Cp949Literal kPeerClientMissing;
 extern const util::Cp949Literal kStreamKeyFailed;
 
+// The popups of page links.
+extern const util::Cp949Literal kPopupMemoReceived;
+extern const util::Cp949Literal kPopupMemoSent;
+extern const util::Cp949Literal kPopupFriendDelete;
+extern const util::Cp949Literal kPopupFriendSearch;
+extern const util::Cp949Literal kPopupMyProgramFriends;
+extern const util::Cp949Literal kPopupGiftExchange;
+// The title of a page's own popup that names none.
+extern const util::Cp949Literal kPopupDefaultTitle;
+
 }  // namespace texts

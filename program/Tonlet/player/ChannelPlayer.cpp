@@ -54,9 +54,10 @@ void ChannelPlayer::SelectChannel(MainWindow& main, const std::string& name, boo
     main.UpdateChannelButtons(g_currentChannel, g_viewerMode);
     PlayChannel(main, g_currentChannel, !automatic || g_settings.m_autoPlay == 1);
     if (programme) {
-        ShowProgramTitle(*programme);
+        ShowProgramTitle(main, *programme);
     }
     main.StartTimer(MainWindow::kTimerChannelLog, 10000);
+    main.ReloadChannelPages();
     main.StartTimer(MainWindow::kTimerNoticeDue, 200);
 }
 
@@ -127,7 +128,7 @@ void ChannelPlayer::SetCurrentProgram(MainWindow& main, const BroadcastPlan::Pro
     main.StartWait(MainWindow::kTimerProgrammeEnd, seconds + g_platform->random->Next(10));
 }
 
-void ChannelPlayer::ShowProgramTitle(const BroadcastPlan::Program& programme)
+void ChannelPlayer::ShowProgramTitle(MainWindow& main, const BroadcastPlan::Program& programme)
 {
     m_visibleRadioOn = programme.VisibleRadio();
     const std::string& titlePage = g_descriptor.Get("titleurl");
@@ -135,6 +136,9 @@ void ChannelPlayer::ShowProgramTitle(const BroadcastPlan::Program& programme)
                                        : titlePage + "?ProgId=" + FormEncode(programme.Id()) + "&chnid=" +
                                              FormEncode(g_currentChannel) +
                                              "&rvalue=" + std::to_string(g_platform->random->Next(1000));
+    if (!m_titleAddress.empty()) {
+        main.ShowTitlePage(m_titleAddress);
+    }
 }
 
 void ChannelPlayer::TakeProgrammeOnAir(MainWindow& main)

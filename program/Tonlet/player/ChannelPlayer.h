@@ -24,7 +24,7 @@ public:
     void StopPlaying(MainWindow& main, bool resetClient);
     void SetCurrentProgram(MainWindow& main, const BroadcastPlan::Program& programme);
     // Takes the programme's visible-radio mark and the address of its title page for the title view.
-    void ShowProgramTitle(const BroadcastPlan::Program& programme);
+    void ShowProgramTitle(MainWindow& main, const BroadcastPlan::Program& programme);
     // The programme on air on the current channel becomes the current one.
     void TakeProgrammeOnAir(MainWindow& main);
     void SendChannelClickLog();

@@ -5,6 +5,7 @@
 #include "program/Tonlet/service/ServerClock.h"
 #include "program/Tonlet/service/ServiceLists.h"
 #include "program/Tonlet/service/SessionQuery.h"
+#include "program/Tonlet/service/TabMenuItems.h"
 #include "program/Tonlet/service/TabMenuSchedule.h"
 #include "program/Tonlet/service/TimedList.h"
 
@@ -39,7 +40,7 @@ void ServiceQueryClient::FetchChatLists()
 
 void ServiceQueryClient::FetchTabMenuSchedule()
 {
-    g_tabMenuSchedule.FetchTabMenuSchedule(g_session, {});
+    g_tabMenuSchedule.FetchTabMenuSchedule(g_session, g_tabMenuItems.ScheduleNames());
 }
 
 std::string ServiceQueryClient::ClockTick()

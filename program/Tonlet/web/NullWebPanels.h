@@ -7,8 +7,10 @@ class NullWebPanels : public WebPanels {
 public:
     bool OnMainWindowMessage(std::uint32_t, platform::WParam, platform::LParam) override { return false; }
     void CreateChildViews(platform::WindowHandle) override {}
-    void PlaceChildViews(bool) override {}
+    void PlaceChildViews(int, bool) override {}
     void ClearProgrammeDisplay() override {}
+    void ShowTitlePage(const std::string&) override {}
+    void ReloadPlaylistTab() override {}
     std::string ProgrammePageAddress(bool) override { return {}; }
     bool SidePanelExists() const override { return false; }
     bool SidePanelShown() const override { return false; }

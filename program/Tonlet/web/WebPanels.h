@@ -15,8 +15,12 @@ public:
     virtual bool OnMainWindowMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) = 0;
     // Makes the web panels inside the main window.
     virtual void CreateChildViews(platform::WindowHandle window) = 0;
-    virtual void PlaceChildViews(bool boardArea) = 0;
+    // Puts them on their elements of the main window's skin window, as the board area is shown or not.
+    virtual void PlaceChildViews(int windowNumber, bool boardArea) = 0;
     virtual void ClearProgrammeDisplay() = 0;
+    virtual void ShowTitlePage(const std::string& address) = 0;
+    // The side panel loads its play-list tab again when that is the tab it shows.
+    virtual void ReloadPlaylistTab() = 0;
     virtual std::string ProgrammePageAddress(bool playList) = 0;
     virtual bool SidePanelExists() const = 0;
     virtual bool SidePanelShown() const = 0;
