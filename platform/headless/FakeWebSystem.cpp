@@ -60,13 +60,11 @@ void FakeWebView::Navigate(const std::string& address)
     Load(address);
 }
 
+// A reload passes the handler like any navigation, as it does in the engine.
 void FakeWebView::Reload()
 {
     if (!m_address.empty()) {
-        m_loads.push_back(m_address);
-        m_pendingAddress = m_address;
-        m_pending = true;
-        m_committed = false;
+        Load(m_address);
     }
 }
 

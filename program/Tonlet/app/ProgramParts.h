@@ -25,6 +25,7 @@ public:
                 m_preferences};
     }
     const ChannelPlayer& Channels() const { return m_playback.Channels(); }
+    TonletWebPanels& Web() { return m_web; }
 
 private:
     ServiceQueryClient m_service;

@@ -56,13 +56,21 @@ bool CContentPanel::Open(platform::WindowHandle mainWindow)
     g_windowDock.SetFollower(GetWindow());
 
     m_ad = std::make_unique<CWebPanel>("ADWeb");
-    if (m_ad->Create(Handle(), ElementRect(kAd), Handle())) {
+    if (!m_ad->Create(Handle(), ElementRect(kAd), Handle())) {
+        m_ad.reset();
+    }
+    m_tabMenu.Create(Handle(), ElementRect(kTabMenu));
+    return true;
+}
+
+// The panel is made before the login; its pages wait for the listener's session.
+void CContentPanel::LoadPages()
+{
+    m_pagesLoaded = true;
+    if (m_ad) {
         m_ad->Navigate(g_descriptor.Get("textad2"));
     }
-    if (m_tabMenu.Create(Handle(), ElementRect(kTabMenu))) {
-        m_tabMenu.LoadPage({});
-    }
-    return true;
+    m_tabMenu.LoadPage({});
 }
 
 bool CContentPanel::ReloadSkin()
@@ -121,6 +129,9 @@ void CContentPanel::Show(bool shown)
     }
     const bool wasShown = GetWindow()->IsVisible();
     GetWindow()->Show(shown);
+    if (shown && !m_pagesLoaded) {
+        LoadPages();
+    }
     if (shown && !wasShown && m_restoreMessage != 0) {
         g_platform->loop->PostMessage(Handle(), m_restoreMessage, g_linkTexts.Keep(m_restoreText), 0);
     }

@@ -52,6 +52,7 @@ protected:
 private:
     platform::Rect ElementRect(int element) const;
     void PlaceViews();
+    void LoadPages();
     void SelectMenuItem(int item);
     void OnTabLink(std::uint32_t msg, platform::WParam ticket, platform::LParam lParam);
     void ShowMutablePage(const std::string& rest);
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<CWebPanel> m_ad;
     CTabMenu m_tabMenu;
     int m_currentItem = 0;
+    bool m_pagesLoaded = false;
     // The tab link to show again when the panel is shown again.
     std::uint32_t m_restoreMessage = 0;
     std::string m_restoreText;

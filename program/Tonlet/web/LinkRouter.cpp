@@ -78,6 +78,9 @@ LinkRouter::Route LinkRouter::Match(const std::string& address)
             continue;
         }
         Route route{&row, {}};
+        if (row.message == 0) {
+            return route;
+        }
         if (util::StartsWithNoCase(address, "javascript:")) {
             route.parameters = address;
         } else if (const std::size_t question = address.find('?'); question != std::string::npos) {

@@ -166,8 +166,10 @@ void TonletWebPanels::OpenSidePanelTab(const std::string& link)
 
 void TonletWebPanels::SidePanelTopMost(bool on)
 {
+    // Like the main window, the panel shows as it is put above the others or back among them.
     if (m_sidePanel) {
         m_sidePanel->SetTopMost(on);
+        m_sidePanel->Show(true);
     }
 }
 
