@@ -22,6 +22,13 @@ std::string ExactPattern(std::string_view path)
     return pattern;
 }
 
+// Clients put the member's session key into the address of every page; an answer that leads elsewhere must not
+// hand that address on as its referrer.
+void ForbidReferrer(httplib::Response& response)
+{
+    response.set_header("Referrer-Policy", "no-referrer");
+}
+
 }  // namespace
 
 void RouteTable::Get(std::string_view path, Handler handler)
@@ -44,6 +51,7 @@ void RouteTable::MountOn(httplib::Server& server, RequestLog& log) const
     for (const Route& route : m_routes) {
         auto logged = [&log, handler = route.handler](const httplib::Request& request, httplib::Response& response) {
             log.Record(request);
+            ForbidReferrer(response);
             handler(request, response);
         };
         if (route.post) {
@@ -54,6 +62,7 @@ void RouteTable::MountOn(httplib::Server& server, RequestLog& log) const
     }
     auto notFound = [&log](const httplib::Request& request, httplib::Response& response) {
         log.Record(request);
+        ForbidReferrer(response);
         AnswerText::SendNotFound(response);
     };
     server.Get(".*", notFound);

@@ -30,7 +30,7 @@ public:
     void GetFixed(std::string_view path, const AnswerText& answer);
 
     // Every request is logged before it is answered, so a test that has its answer finds its log line; a
-    // request that no route takes is answered 404.
+    // request that no route takes is answered 404. No answer lets a browser send its address on as a referrer.
     void MountOn(httplib::Server& server, RequestLog& log) const;
 
 private:
