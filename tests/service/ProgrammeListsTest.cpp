@@ -268,7 +268,7 @@ TEST_F(ProgrammeListsTest, MemberPagesAreKoreanAndTheTermsOfferBothAnswers)
     const httplib::Result terms = m_client->Get(m_client->Address("agreementurl"));
     ASSERT_TRUE(terms);
     EXPECT_NE(terms->body.find("href=\"app://agreement/yes\""), std::string::npos);
-    EXPECT_NE(terms->body.find("href=\"app://agreement/no\""), std::string::npos);
+    EXPECT_NE(terms->body.find("href=\"app://close/\""), std::string::npos);
     const httplib::Result join = m_client->Get(m_client->Address("registerurl"));
     ASSERT_TRUE(join);
     for (const obk::DemoMembers::Member& member : obk::DemoMembers::All()) {

@@ -36,7 +36,7 @@ constexpr FixedPage kFixedPages[] = {
      "</ol>\n"
      "<p>위 약관에 동의하십니까?</p>\n"
      "<p><a href=\"app://agreement/yes\">동의합니다</a> · "
-     "<a href=\"app://agreement/no\">동의하지 않습니다</a></p>"},
+     "<a href=\"app://close/\">동의하지 않습니다</a></p>"},
 };
 
 // Joining is closed on the stand-in, which lives on its demo members; their passwords are in the README, not

@@ -9,7 +9,7 @@ class Store;
 
 // The member pages the login dialog and the main window open in the listener's browser or a popup: joining,
 // finding a forgotten account, the member's own information and the terms, whose two links answer the
-// client's question whether the member agrees.
+// client's question whether the member agrees: agreeing, or closing the terms' popup without agreeing.
 class MemberPages {
 public:
     static constexpr const char* kRegisterPath = "/member/register.html";
