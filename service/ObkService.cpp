@@ -15,6 +15,12 @@
 #include "service/pages/members/LoginPages.h"
 #include "service/pages/members/MemberPages.h"
 #include "service/pages/members/MemberServicePages.h"
+#include "service/pages/panels/ChatIntroPage.h"
+#include "service/pages/panels/MemberPanelPages.h"
+#include "service/pages/panels/NewsPages.h"
+#include "service/pages/panels/PopupPages.h"
+#include "service/pages/panels/ProgrammePanelPages.h"
+#include "service/pages/panels/TabMenuStrip.h"
 #include "service/pages/programme/ChatListPages.h"
 #include "service/pages/programme/ProgrammePages.h"
 #include "service/pages/programme/TitlePage.h"
@@ -134,6 +140,12 @@ bool ObkService::Start(const ServiceConfig& config)
     ChatListPages(*m_addresses).AddRoutes(routes);
     LivePages(m_store, keys, clock, config.streamDir, config.peerStreams).AddRoutes(routes);
     TitlePage(clock).AddRoutes(routes);
+    TabMenuStrip(*m_addresses).AddRoutes(routes);
+    NewsPages(*m_addresses).AddRoutes(routes);
+    ProgrammePanelPages(*m_addresses, clock).AddRoutes(routes);
+    PopupPages(*m_addresses, clock).AddRoutes(routes);
+    MemberPanelPages(m_store, keys, *m_addresses, clock).AddRoutes(routes);
+    ChatIntroPage(clock).AddRoutes(routes);
     routes.MountOn(m_http->Server(), m_log);
     routes.MountOn(m_https->Server(), m_log);
 

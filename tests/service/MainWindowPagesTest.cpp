@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -224,9 +223,10 @@ TEST_F(MainWindowPagesTest, KeywordScheduleAndLoginAndLogoutAdsAreSixFieldEntrie
 
 TEST_F(MainWindowPagesTest, TabMenuScheduleOpensATabOfTheMenuNow)
 {
-    std::set<std::string> tabNames;
+    std::map<std::string, std::string> tabLinks;
     for (const std::string& line : TextLines(Address("tabmenuurl"))) {
-        tabNames.insert(AnswerLines::Fields(line).value_or(std::vector<std::string>(2)).at(1));
+        const std::vector<std::string> fields = AnswerLines::Fields(line).value_or(std::vector<std::string>(3));
+        tabLinks[fields.at(1)] = fields.at(2);
     }
     std::optional<std::string> openedLink;
     for (const std::vector<std::string>& entry : FieldLines(Address("tabmenuscheduleurl"), 4)) {
@@ -235,7 +235,8 @@ TEST_F(MainWindowPagesTest, TabMenuScheduleOpensATabOfTheMenuNow)
         const std::string end = IsDigits(entry[1], 8) ? entry[1] + "235959" : entry[1];
         EXPECT_TRUE(IsDigits(start, 14) || IsDigits(start, 8)) << start;
         EXPECT_TRUE(IsDigits(end, 14)) << end;
-        EXPECT_EQ(tabNames.count(entry[2]), 1U) << util::Cp949::ToUtf8Lossy(entry[2]);
+        // A tab is opened the way its menu item opens it.
+        EXPECT_EQ(tabLinks[entry[2]], entry[3]) << util::Cp949::ToUtf8Lossy(entry[2]);
         if (!openedLink && start <= kPinnedNow && kPinnedNow < end) {
             openedLink = entry[3];
         }

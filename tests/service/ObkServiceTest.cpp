@@ -382,6 +382,8 @@ struct ListCase {
     // Index of the field holding a download address or link, and the path it must start with.
     std::size_t addressField;
     const char* addressPath;
+    // Whether the field may hold one of the client's tab links instead.
+    bool tabLinks = false;
 };
 
 TEST_F(ObkServiceTest, ListsHaveTheirShapes)
@@ -390,7 +392,7 @@ TEST_F(ObkServiceTest, ListsHaveTheirShapes)
         {"/tonlet/skininfo.txt", 5, {"skin1", "skin2", "skin3", "skin4", "_common_", "emoticon"}, 3, "/download/skin/"},
         {"/tonlet/tabinfo.txt", 5, {"skin1", "skin2"}, 3, "/download/tab/"},
         {"/tonlet/dllinfo.txt", 6, {"dll1", "dll2"}, 3, "/download/lib/"},
-        {"/tonlet/tabmenu.txt", 3, {"5501", "5502", "5503", "5504", "5505"}, 2, "/"},
+        {"/tonlet/tabmenu.txt", 3, {"5501", "5502", "5503", "5504", "5505"}, 2, "/", true},
     };
     for (const ListCase& list : cases) {
         SCOPED_TRACE(list.path);
@@ -404,7 +406,10 @@ TEST_F(ObkServiceTest, ListsHaveTheirShapes)
                 EXPECT_FALSE(field.empty());
             }
             ids.push_back(fields->front());
-            EXPECT_EQ((*fields)[list.addressField].rfind(HttpBase() + list.addressPath, 0), 0U);
+            const std::string& link = (*fields)[list.addressField];
+            EXPECT_TRUE(link.rfind(HttpBase() + list.addressPath, 0) == 0 ||
+                        (list.tabLinks && link.rfind("app://tab/", 0) == 0))
+                << link;
             if (list.fieldCount >= 5) {
                 // Version text and size in bytes, as the update check reads them.
                 EXPECT_NE((*fields)[1].find('.'), std::string::npos);
@@ -428,10 +433,20 @@ TEST_F(ObkServiceTest, ListsCarryTheirKoreanNamesAndLibraryNames)
 {
     const std::vector<std::string> menu = ClientLines(Get("/tonlet/tabmenu.txt"));
     const char* const menuNames[] = {"선곡표", "게시판", "초원톡", "쪽지", "선물"};
+    // The programme and chat tabs are named by the links that open them, the member tabs by their pages.
+    const std::string menuLinks[] = {
+        "app://tab/mutable/?tabid=ID_T_Menu01&view=playlist",
+        "app://tab/mutable/?tabid=ID_T_Menu02&view=board",
+        "app://tab/meadow/?tabid=ID_T_Menu03&",
+        HttpBase() + "/tab/memo.html",
+        HttpBase() + "/tab/gift.html",
+    };
     ASSERT_EQ(menu.size(), std::size(menuNames));
     for (std::size_t i = 0; i < menu.size(); ++i) {
-        EXPECT_EQ(AnswerLines::Fields(menu[i]).value_or(std::vector<std::string>(2)).at(1),
-                  util::Cp949::FromUtf8(menuNames[i]));
+        const std::vector<std::string> fields = AnswerLines::Fields(menu[i]).value_or(std::vector<std::string>(3));
+        ASSERT_EQ(fields.size(), 3U) << menu[i];
+        EXPECT_EQ(fields[1], util::Cp949::FromUtf8(menuNames[i]));
+        EXPECT_EQ(fields[2], menuLinks[i]);
     }
     const std::vector<std::string> libraries = ClientLines(Get("/tonlet/dllinfo.txt"));
     ASSERT_EQ(libraries.size(), 2U);

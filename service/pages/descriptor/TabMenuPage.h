@@ -8,7 +8,7 @@ namespace obk {
 class RouteTable;
 
 // The items of the side panel's tab menu, one line each: "<item id>;<name>;<link>;". The ids are those of
-// the client's tab buttons, which start at 5501.
+// the client's tab buttons, which start at 5501; a link is a tab link, or the address of a member tab's page.
 class TabMenuPage {
 public:
     static constexpr const char* kPath = "/tonlet/tabmenu.txt";

@@ -32,4 +32,14 @@ std::optional<ProgrammeGrid::Airing> ProgrammeAirings::Of(std::string_view chann
     return last;
 }
 
+std::optional<ProgrammeAirings::Placed> ProgrammeAirings::OnAnyChannel(std::string_view id, std::string_view now)
+{
+    for (const char* channel : ProgrammeGrid::kChannels) {
+        if (std::optional<ProgrammeGrid::Airing> airing = Of(channel, id, now)) {
+            return Placed {channel, *airing};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace obk

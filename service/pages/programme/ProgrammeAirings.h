@@ -16,6 +16,14 @@ public:
     // the last one before "now"; empty when the programme is not on that channel.
     static std::optional<ProgrammeGrid::Airing> Of(std::string_view channel, std::string_view id,
                                                    std::string_view now);
+
+    struct Placed {
+        const char* channel;
+        ProgrammeGrid::Airing airing;
+    };
+    // The programme's airing as Of finds it on the first channel of the plan that carries it; empty when no
+    // channel does.
+    static std::optional<Placed> OnAnyChannel(std::string_view id, std::string_view now);
 };
 
 }  // namespace obk

@@ -116,6 +116,13 @@ void AddDay(std::vector<ProgrammeGrid::Airing>& airings, const ChannelGrid& grid
     }
 }
 
+// Midnight of the calendar day on which the broadcast day holding "now" began.
+CivilStamp BroadcastMidnight(std::string_view now)
+{
+    const std::string broadcastDate = CivilStamp::FromStamp(now).Plus(-std::chrono::minutes(kDayStart)).Date();
+    return CivilStamp::FromStamp(broadcastDate + "000000");
+}
+
 }  // namespace
 
 std::span<const Slot> ProgrammeGrid::Weekday(std::string_view channel)
@@ -153,10 +160,18 @@ std::vector<ProgrammeGrid::Airing> ProgrammeGrid::Week(std::string_view channel,
     if (grid == nullptr) {
         return airings;
     }
-    const std::string broadcastDate = CivilStamp::FromStamp(now).Plus(-std::chrono::minutes(kDayStart)).Date();
-    const CivilStamp today = CivilStamp::FromStamp(broadcastDate + "000000");
+    const CivilStamp today = BroadcastMidnight(now);
     for (int day = -1; day <= 6; ++day) {
         AddDay(airings, *grid, today.Plus(std::chrono::days(day)));
+    }
+    return airings;
+}
+
+std::vector<ProgrammeGrid::Airing> ProgrammeGrid::Day(std::string_view channel, std::string_view now)
+{
+    std::vector<Airing> airings;
+    if (const ChannelGrid* grid = GridOf(channel)) {
+        AddDay(airings, *grid, BroadcastMidnight(now));
     }
     return airings;
 }

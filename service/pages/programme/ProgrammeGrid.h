@@ -38,6 +38,8 @@ public:
     // The channel's airings from the broadcast day before the one holding "now" to the sixth after it, in time
     // order, each ending where the next begins.
     static std::vector<Airing> Week(std::string_view channel, std::string_view now);
+    // The channel's airings of the broadcast day holding "now", in time order.
+    static std::vector<Airing> Day(std::string_view channel, std::string_view now);
     // Empty when the id is on no channel.
     static std::string_view Title(std::string_view id);
 

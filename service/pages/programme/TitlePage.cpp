@@ -23,12 +23,8 @@ std::optional<ProgrammeGrid::Airing> Find(const std::string& channel, const std:
     if (!ProgrammeGrid::Weekday(channel).empty()) {
         return ProgrammeAirings::Of(channel, id, now);
     }
-    for (const char* known : ProgrammeGrid::kChannels) {
-        if (std::optional<ProgrammeGrid::Airing> airing = ProgrammeAirings::Of(known, id, now)) {
-            return airing;
-        }
-    }
-    return std::nullopt;
+    const std::optional<ProgrammeAirings::Placed> placed = ProgrammeAirings::OnAnyChannel(id, now);
+    return placed ? std::optional(placed->airing) : std::nullopt;
 }
 
 const char* Status(const ProgrammeGrid::Airing& airing, const std::string& now)

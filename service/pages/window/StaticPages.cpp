@@ -18,16 +18,6 @@ struct Page {
 // Every title names OBK: the side panel takes a tab menu page without it for an error page and loads it again,
 // and the other pages follow suit so that a browser tab always tells whose page it is.
 constexpr Page kPages[] = {
-    {"/page/textad.html", "OBK 코뿔소 광고",
-     "<p><a href=\"/ad/pop.html\" target=\"_blank\">봄맞이 키위 두 배 이벤트</a> &mdash; "
-     "3월 한 달 동안 선물한 키위만큼 한 번 더 드립니다.</p>"},
-    {"/page/newsflash.html", "OBK 코뿔소 새소식",
-     "<h1>코뿔소 새소식</h1>\n"
-     "<ul>\n"
-     "<li>라크FM 봄 개편: 아침 7시 「라크 모닝」이 새 DJ와 함께합니다.</li>\n"
-     "<li>펄스FM 보이는 라디오가 매일 저녁 6시에 열립니다.</li>\n"
-     "<li>초원톡 새 이모티콘 열 가지를 만나 보세요.</li>\n"
-     "</ul>"},
     {"/page/today.html", "코뿔소 투데이 - OBK",
      "<h1>코뿔소 투데이</h1>\n"
      "<p>오늘도 OBK 코뿔소와 함께해 주셔서 고맙습니다.</p>\n"
@@ -112,14 +102,6 @@ constexpr Page kPages[] = {
      "<h1>돌발광고 테스트</h1>\n"
      "<p>돌발광고 창이 제대로 뜨는지 확인하는 시험 페이지입니다.</p>\n"
      "<p class=\"note\">이 창은 50초 뒤에 저절로 닫힙니다.</p>"},
-    {"/page/tabmenu.html", "OBK 코뿔소 탭 메뉴",
-     "<ul>\n"
-     "<li><a href=\"app://tab/mutable/?tabid=ID_T_Menu01&amp;\">선곡표</a></li>\n"
-     "<li><a href=\"app://tab/mutable/?tabid=ID_T_Menu02&amp;\">게시판</a></li>\n"
-     "<li><a href=\"app://tab/meadow/?tabid=ID_T_Menu03&amp;\">초원톡</a></li>\n"
-     "<li><a href=\"app://tab/mutable/?tabid=ID_T_Menu04&amp;\">쪽지</a></li>\n"
-     "<li><a href=\"app://tab/mutable/?tabid=ID_T_Menu05&amp;\">선물</a></li>\n"
-     "</ul>"},
     // The timed, login and logout advertisements' own pages, named by their lists.
     {"/ad/pop.html", "OBK 코뿔소 광고 - 키위 두 배",
      "<h1>봄맞이 키위 두 배</h1>\n"

@@ -4,9 +4,9 @@ namespace obk {
 
 class RouteTable;
 
-// The pages the client only opens, in a browser view or in the listener's browser: the advertisement and news
-// views, the daily popup, the search page, the link box, the schedule, home and channel pages, the viewers,
-// the tab menu page and the advertisement windows' pages. They read no parameters, so each is made once.
+// The pages the client only opens, in a browser view or in the listener's browser: the daily popup, the search
+// page, the link box, the schedule, home and channel pages, the viewers and the advertisement windows' pages.
+// They read no parameters, so each is made once.
 class StaticPages {
 public:
     void AddRoutes(RouteTable& routes) const;

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include "service/pages/panels/TabMenuItems.h"
 #include "service/server/AnswerText.h"
 #include "service/server/CivilStamp.h"
 #include "service/server/RouteTable.h"
@@ -110,12 +111,16 @@ AnswerText KeywordSchedule(const CivilStamp& now, const ServiceAddresses& addres
 }
 
 // The client opens the first entry running at its "now": the play-list tab around the current hour, the chat tab
-// for the rest of the day. The client reads stamps and dates alike; one entry of each keeps both in use.
-AnswerText TabSchedule(const CivilStamp& now, const ServiceAddresses&)
+// for the rest of the day. The client reads stamps and dates alike; one entry of each keeps both in use. The
+// names and links are those of the tab menu list.
+AnswerText TabSchedule(const CivilStamp& now, const ServiceAddresses& addresses)
 {
+    const TabMenuItems::Item& playlist = TabMenuItems::Playlist();
+    const TabMenuItems::Item& chat = TabMenuItems::Chat();
     AnswerText list;
-    list.Fields({now.Plus(-30min).Stamp(), now.Plus(90min).Stamp(), "선곡표", "app://tab/mutable/?tabid=ID_T_Menu01&"});
-    list.Fields({now.Date(), now.Date(), "초원톡", "app://tab/meadow/?tabid=ID_T_Menu03&"});
+    list.Fields({now.Plus(-30min).Stamp(), now.Plus(90min).Stamp(), playlist.title,
+                 TabMenuItems::ListLink(playlist, addresses)});
+    list.Fields({now.Date(), now.Date(), chat.title, TabMenuItems::ListLink(chat, addresses)});
     return list;
 }
 
