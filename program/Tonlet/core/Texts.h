@@ -60,6 +60,9 @@ extern const util::Cp949Literal kLoginWindowTitle;
 extern const util::Cp949Literal kPeerClientMissing;
 extern const util::Cp949Literal kStreamKeyFailed;
 
+// The side panel's window; it is never shown as a title, but tells the window apart.
+extern const util::Cp949Literal kSidePanelTitle;
+
 // The popups of page links.
 extern const util::Cp949Literal kPopupMemoReceived;
 extern const util::Cp949Literal kPopupMemoSent;

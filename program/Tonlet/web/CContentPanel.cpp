@@ -47,7 +47,7 @@ bool CContentPanel::Open(platform::WindowHandle mainWindow)
     m_mainWindow = mainWindow;
     platform::WindowOptions options;
     options.parent = mainWindow;
-    options.title = texts::kMainWindowTitle.Get();
+    options.title = texts::kSidePanelTitle.Get();
     options.showInTaskbar = false;
     if (!Create(options) || !ApplySkin(g_settings.m_selectedSkinId, kWindowNumber, kDefaultGroup, kColourKey)) {
         return false;
