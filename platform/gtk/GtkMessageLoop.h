@@ -62,6 +62,9 @@ public:
     bool ChooseMenuItem(int command);
 
 private:
+    // The browser views go on the windows' control layers, which only the loop's core can find by handle.
+    friend class GtkWebSystem;
+
     std::unique_ptr<GtkLoopCore> core_;
     std::unique_ptr<GtkControls> controls_;
     std::unique_ptr<GtkMessageBoxes> boxes_;
