@@ -14,13 +14,14 @@ namespace obk {
 namespace {
 
 // The colours of the four skins' bodies, text and accents; the skin id names the strip's class.
+// The side panel gives the menu a narrow column beside its content, so the tabs stand one above the other.
 constexpr std::string_view kStylesheet =
-    "html,body{margin:0;padding:0;height:24px;overflow:hidden}\n"
-    ".tabs{display:flex;box-sizing:border-box;height:24px;margin:0;padding:0 2px;"
-    "font:12px/23px 'Noto Sans KR','Malgun Gothic',sans-serif;"
-    "background:#EEF3FB;border-bottom:1px solid #D3DDEE}\n"
-    ".tabs a{flex:1;margin:2px 1px 0;border-radius:4px 4px 0 0;text-align:center;white-space:nowrap;"
-    "text-decoration:none;color:#1B2436}\n"
+    "html,body{margin:0;padding:0;height:100%;overflow:hidden}\n"
+    ".tabs{display:flex;flex-direction:column;box-sizing:border-box;min-height:100%;margin:0;padding:2px 0;"
+    "font:11px/28px 'Noto Sans KR','Malgun Gothic',sans-serif;"
+    "background:#EEF3FB;border-right:1px solid #D3DDEE}\n"
+    ".tabs a{display:block;height:28px;margin:1px 2px;border-radius:4px;text-align:center;white-space:nowrap;"
+    "overflow:hidden;text-decoration:none;color:#1B2436}\n"
     ".tabs a:hover{background:#E2EBFF}\n"
     ".tabs a.on{background:#2563EB;color:#FFFFFF;font-weight:bold}\n"
     ".tabs.skin2{background:#FCF4F1;border-color:#EDD5CE}\n"
