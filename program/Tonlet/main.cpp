@@ -6,6 +6,7 @@
 #include "platform/curl/CurlPlatform.h"
 #include "platform/gstreamer/GstPlatform.h"
 #include "platform/gtk/GtkPlatform.h"
+#include "platform/gtk/GtkWebSystem.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/relay/RelayPlatform.h"
 #include "platform/secret/SecretPlatform.h"
@@ -49,10 +50,12 @@ int main(int argc, char** argv)
     const auto http = platform::CurlHttpClient::Create();
     const auto media = platform::GstMediaSystem::Create();
     platform::RelayOptions relayOptions;
-    if (const char* ca = std::getenv("VELOMIRA_CA_FILE")) {
-        relayOptions.caFile = ca;
+    const char* caFile = std::getenv("VELOMIRA_CA_FILE");
+    if (caFile != nullptr) {
+        relayOptions.caFile = caFile;
     }
     const auto peers = platform::RelayPeerSystem::Create(relayOptions);
+    platform::GtkWebSystem web(*loop, caFile != nullptr ? caFile : "");
 
     platform::Services services;
     services.loop = loop.get();
@@ -70,10 +73,11 @@ int main(int argc, char** argv)
     services.secrets = &secrets;
     services.media = media.get();
     services.peers = peers.get();
+    services.web = &web;
     services.osVersion = platform::ReadOsVersion();
     // The service's own certificate authority, when it is not one the system trusts (the stand-in's).
-    if (const char* ca = std::getenv("VELOMIRA_CA_FILE")) {
-        services.trustedCaFile = ca;
+    if (caFile != nullptr) {
+        services.trustedCaFile = caFile;
     }
     // A write to a peer that went away must fail with an error, not end the process.
     services.initSockets = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; };
