@@ -8,6 +8,7 @@
 #include "program/Tonlet/service/ServiceDescriptor.h"
 #include "program/Tonlet/service/TabMenuItems.h"
 #include "program/Tonlet/settings/CUserSettings.h"
+#include "program/Tonlet/web/MessageWindow.h"
 #include "program/Tonlet/web/TabMenuReload.h"
 #include "program/Tonlet/web/WebMessages.h"
 
@@ -28,13 +29,7 @@ CTabMenu::~CTabMenu() = default;
 
 bool CTabMenu::Create(platform::WindowHandle sidePanel, const platform::Rect& bounds)
 {
-    platform::WindowOptions window;
-    window.parent = sidePanel;
-    window.title = "TabMenu";
-    window.bounds = {0, 0, 1, 1};
-    window.showInTaskbar = false;
-    window.popup = true;
-    m_window = g_platform->loop->CreateWindow(window, *this);
+    m_window = CreateMessageWindow(sidePanel, "TabMenu", *this);
     if (!m_window) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "program/Tonlet/service/AnswerText.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
 #include "program/Tonlet/web/LinkRouter.h"
+#include "program/Tonlet/web/MessageWindow.h"
 #include "program/Tonlet/web/PagePopups.h"
 #include "program/Tonlet/web/WebMessages.h"
 
@@ -79,13 +80,7 @@ bool CWebPanel::Create(platform::WindowHandle host, const platform::Rect& bounds
         return true;
     }
     // The view's messages need a window of their own to arrive at, apart from the host's other panels.
-    platform::WindowOptions window;
-    window.parent = host;
-    window.title = m_name;
-    window.bounds = {0, 0, 1, 1};
-    window.showInTaskbar = false;
-    window.popup = true;
-    m_window = g_platform->loop->CreateWindow(window, *this);
+    m_window = CreateMessageWindow(host, m_name, *this);
     if (!m_window) {
         return false;
     }
