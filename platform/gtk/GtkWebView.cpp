@@ -42,7 +42,7 @@ GtkWebView::GtkWebView(GtkWebContext& context, GtkFixed* layer, const Rect& boun
       handler_(handler),
       content_(webkit_user_content_manager_new()),
       view_(context.NewView(options_.processGroup, content_)),
-      cancellable_(g_cancellable_new())
+      alive_(std::make_shared<GtkWebView*>(this))
 {
     // The channels live in this view's content manager only: no other view's page sees them.
     for (const std::string& name : options_.requestNames) {
@@ -72,8 +72,6 @@ GtkWebView::~GtkWebView()
         if (g_signal_handler_is_connected(instance, handler))
             g_signal_handler_disconnect(instance, handler);
     }
-    g_cancellable_cancel(cancellable_);
-    g_object_unref(cancellable_);
     context_.Forget(view_);
     GtkWidget* widget = GTK_WIDGET(view_);
     if (context_.Dispatching()) {
@@ -254,8 +252,8 @@ void GtkWebView::Finished()
         return;
     }
     // The engine may tell the title only after the load has finished; the document itself knows it now.
-    auto query = std::make_unique<TitleQuery>(TitleQuery{this, load_});
-    webkit_web_view_evaluate_javascript(view_, "document.title", -1, nullptr, nullptr, cancellable_,
+    auto query = std::make_unique<TitleQuery>(TitleQuery{alive_, load_});
+    webkit_web_view_evaluate_javascript(view_, "document.title", -1, nullptr, nullptr, nullptr,
                                         &GtkWebView::OnDocumentTitle, query.release());
 }
 
@@ -264,23 +262,23 @@ void GtkWebView::OnDocumentTitle(GObject* engineView, GAsyncResult* result, gpoi
     const std::unique_ptr<TitleQuery> query(static_cast<TitleQuery*>(data));
     GError* failure = nullptr;
     JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(engineView), result, &failure);
-    const bool cancelled = failure != nullptr && g_error_matches(failure, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     std::string title;
     if (value != nullptr && jsc_value_is_string(value)) {
         gchar* utf8 = jsc_value_to_string(value);
         title = TextFromEngine(utf8);
         g_free(utf8);
-    } else if (!cancelled) {
+    } else {
         title = TextFromEngine(webkit_web_view_get_title(WEBKIT_WEB_VIEW(engineView)));
     }
     if (value != nullptr)
         g_object_unref(value);
     if (failure != nullptr)
         g_error_free(failure);
-    // Cancelled: the view is gone. Another load started meanwhile: this document is no longer shown.
-    if (cancelled || query->view->load_ != query->load)
+    // Gone, or another load started meanwhile and this document is no longer shown.
+    const std::shared_ptr<GtkWebView*> alive = query->view.lock();
+    if (!alive || (*alive)->load_ != query->load)
         return;
-    GtkWebView& view = *query->view;
+    GtkWebView& view = **alive;
     const GtkWebContext::Dispatch dispatch(view.context_);
     view.address_ = WebAddressFromEngine(view.EngineAddress());
     view.title_ = title;

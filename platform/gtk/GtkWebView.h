@@ -48,10 +48,9 @@ private:
         GtkWebView* view;
         std::string name;
     };
-    // The question for the title of a finished document; the view is only there while the answer is not
-    // cancelled.
+    // The question for the title of a finished document; the answer may come after the view has gone.
     struct TitleQuery {
-        GtkWebView* view;
+        std::weak_ptr<GtkWebView*> view;
         std::uint64_t load;
     };
 
@@ -81,8 +80,8 @@ private:
     WebViewHandler& handler_;
     WebKitUserContentManager* content_;
     WebKitWebView* view_;
-    // Cancels the questions still open when the view goes.
-    GCancellable* cancellable_;
+    // Expires with the view, for the answers still on their way.
+    const std::shared_ptr<GtkWebView*> alive_;
     std::vector<std::pair<gpointer, gulong>> handlers_;
     std::vector<std::unique_ptr<RequestChannel>> channels_;
     Rect bounds_;

@@ -477,7 +477,9 @@ TEST_F(GtkWebViewTest, OnlyAViewWithRequestNamesHearsItsPage)
 // remembered as asked.
 TEST_F(GtkWebViewTest, HiddenViewLoadsAndReportsItsTitle)
 {
-    pages.Put("/hidden", "<html><head><title>숨은 페이지</title></head><body>hidden</body></html>");
+    // The service's pages allow no script but their own; the title is known all the same.
+    pages.Put("/hidden", "<html><head><meta http-equiv='Content-Security-Policy' content=\"script-src 'self'\">"
+                         "<title>숨은 페이지</title></head><body>hidden</body></html>");
     Recorder recorder;
     WebViewOptions options;
     options.visible = false;
@@ -535,6 +537,28 @@ TEST_F(GtkWebViewTest, FailedLoadsReportTheirDocumentAndReplacedOnesNone)
     EXPECT_EQ(recorder.Of("commit"), (std::vector<std::string>{stalled, done}));
     EXPECT_EQ(recorder.Of("complete"), std::vector<std::string>{done + " | done"}) << Listed(recorder.events);
 }
+// A view destroyed from inside the engine's own signal (which the program does not do, but a handler might)
+// leaves quietly, and the other views go on.
+TEST_F(GtkWebViewTest, ViewDestroyedInsideItsVetoLeavesQuietly)
+{
+    Recorder recorder;
+    std::unique_ptr<WebView> view = MakeView(recorder);
+    ASSERT_NE(view, nullptr);
+    recorder.allow = [&view](const std::string& address) {
+        if (address == "app://close")
+            view.reset();
+        return false;
+    };
+    view->Navigate("app://close");
+    ASSERT_TRUE(PumpUntil([&] { return view == nullptr; }));
+
+    Recorder other;
+    const auto next = MakeView(other);
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(Load(*next, other, pages.Url("/done"))) << Listed(other.events);
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"before app://close"});
+}
+
 // The service's pages over https load when its own authority is trusted, and fail as any page does otherwise.
 TEST_F(GtkWebViewTest, HttpsPagesLoadOnlyUnderTheTrustedAuthority)
 {
