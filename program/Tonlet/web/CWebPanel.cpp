@@ -87,7 +87,10 @@ bool CWebPanel::Create(platform::WindowHandle host, const platform::Rect& bounds
     m_parent = parent;
     m_web = std::make_unique<CTonletWeb>(m_window->Handle());
     m_web->SetTitleCheck(m_titleCheck);
-    if (!m_web->Create(host, bounds, options)) {
+    // One web process for all of the program's pages takes half the memory and time of one a view.
+    platform::WebViewOptions shared = options;
+    shared.processGroup = kProcessGroup;
+    if (!m_web->Create(host, bounds, shared)) {
         m_web.reset();
         m_window.reset();
         return false;

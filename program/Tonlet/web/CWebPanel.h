@@ -14,6 +14,8 @@ class PagePopups;
 // message goes on to the panel's parent unchanged.
 class CWebPanel : public platform::WindowHandler {
 public:
+    static constexpr const char* kProcessGroup = "pages";
+
     explicit CWebPanel(std::string name);
     ~CWebPanel() override;
     CWebPanel(const CWebPanel&) = delete;
