@@ -93,6 +93,7 @@ TEST_F(WebPanelTest, ALinkIsCancelledAndItsMessageReachesTheParentWithItsOwnText
 {
     platform::FakeWebView& view = MakePanel();
     EXPECT_EQ(view.Parent(), hostWindow->Handle()) << "the view stands on the host window";
+    EXPECT_EQ(view.Options().processGroup, CWebPanel::kProcessGroup) << "all panels share one web process";
     EXPECT_FALSE(view.Click("app://mymsg/write?receiver=Bob&programID=P1"));
     EXPECT_FALSE(view.Click("APP://MYMSG/REPLY?receiver=Kim"));
     EXPECT_FALSE(view.Click("app://nothing"));
