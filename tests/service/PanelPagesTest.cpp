@@ -127,7 +127,7 @@ TEST_F(PanelPagesTest, TabMenuPageHighlightsTheNamedTabInTheSkinsColours)
     EXPECT_TRUE(Has(script, "classList.toggle(\"on\""));
     const std::string style = Body("/page/tabmenu.css", 200, "text/css; charset=utf-8");
     EXPECT_TRUE(Has(style, ".tabs a.on{"));
-    EXPECT_TRUE(Has(style, "height:24px"));
+    EXPECT_TRUE(Has(style, "flex-direction:column")) << "the tabs stand in the side panel's narrow column";
 }
 
 TEST_F(PanelPagesTest, ProgrammeTabShowsTheAiringFromTheGridInTheChosenView)
