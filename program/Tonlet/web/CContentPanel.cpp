@@ -260,9 +260,12 @@ void CContentPanel::OnTabLink(std::uint32_t msg, platform::WParam ticket, platfo
     if (lParam == 1) {
         m_tabMenu.LoadPage(menuId);
     }
+    // The tab menu marks the tab the link chose, whoever sent it, so the listener sees where the page belongs.
     const std::optional<int> item = g_tabMenuItems.IdOf(menuId);
     if (item) {
         m_currentItem = *item;
+        g_platform->loop->PostMessage(m_tabMenu.Handle(), webmsg::kHighlightTab, static_cast<platform::WParam>(*item),
+                                      0);
     }
     if (msg == webmsg::kTabMutable) {
         g_platform->loop->KillTimer(Handle(), kTimerRetry);
@@ -277,10 +280,6 @@ void CContentPanel::OnTabLink(std::uint32_t msg, platform::WParam ticket, platfo
         EnsureContent();
         g_platform->loop->SetTimer(Handle(), kTimerRetry, kRetryMs);
         NavigateContent(rest);
-        if (lParam == 1 && item) {
-            g_platform->loop->PostMessage(m_tabMenu.Handle(), webmsg::kHighlightTab,
-                                          static_cast<platform::WParam>(*item), 0);
-        }
     }
 }
 

@@ -111,6 +111,11 @@ TEST_F(SidePanelTest, TabLinksReachTheSidePanelThroughTheMainWindow)
     EXPECT_TRUE(g_lastLinkText.empty()) << "the rest went to the page";
     EXPECT_NE(TabMenuView()->Loads().back().find("&tabid=ID_T_Menu01&skinid="), std::string::npos);
     EXPECT_EQ(Panel().CurrentItem(), 5501);
+    EXPECT_EQ(Panel().TabMenu().Highlighted(), 5501);
+    ASSERT_FALSE(TabMenuView()->Calls().empty());
+    EXPECT_EQ(TabMenuView()->Calls().back().name, "highlightTab");
+    EXPECT_EQ(TabMenuView()->Calls().back().arguments,
+              std::vector<platform::PageArgument>{std::string("ID_T_Menu01")});
 
     // "weblink": the address after the tab, with the session only on the service's own host.
     PostTabLink(0x8106, std::string("tabid=ID_T_Menu04&") + kBase + "/page/schedule.html");
