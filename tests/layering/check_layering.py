@@ -55,14 +55,16 @@ LAYERS = {
     "Lib/common": ("Lib/util",),
     "Lib/socket": ("Lib/common", "Lib/util"),
     "Lib/thread": ("Lib/socket", "Lib/common", "Lib/util"),
-    "Lib/middle": ("Lib/common", "Lib/util", "netmodule/contract"),
+    "Lib/middle": ("Lib/chat", "Lib/common", "Lib/util", "netmodule/contract"),
+    # The chat links' messages, shared by the program's links and the stand-in's chat servers.
+    "Lib/chat": ("Lib/common", "Lib/util"),
     # The module's C interface is shared with the program's binding, so it may lean on nothing.
     "netmodule/contract": (),
     "netmodule": ("Lib/**", "netmodule/contract"),
     "platform": ("Lib/util",),
     "platform/headless": ("platform", "Lib/util"),
     "platform/*": ("platform", "Lib/util"),
-    "program/LibQx/Qxclient": ("Lib/middle", "Lib/common", "Lib/util", "netmodule/contract"),
+    "program/LibQx/Qxclient": ("Lib/middle", "Lib/chat", "Lib/common", "Lib/util", "netmodule/contract"),
     **TONLET_SUBSYSTEMS,
     # The program state is defined in one file, which holds objects of the subsystems below the main window.
     "program/Tonlet/core/Globals.cpp": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/service",

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Lib/chat/ChatMessage.h"
+#include "Lib/chat/UserRecord.h"
+
+// Notification link, client to server, user value -1: the login after a dropped link reconnected to the same
+// server, echoing the record of the last answer.
+class MtReloginReq : public ChatMessage {
+public:
+    static constexpr std::int16_t kId = 1503;
+
+    std::int16_t Id() const override { return kId; }
+    // kind, spareInt1, record, spareInt2, spareInt3, spareText1, spareText2.
+    void SerializeBody(bool bWrite, CApiSerial& clsSerial) override;
+    void Reset() override;
+
+    std::int32_t kind = 2;
+    std::int32_t spareInt1 = 0;
+    UserRecord record;
+    std::int32_t spareInt2 = 0;
+    std::int32_t spareInt3 = 0;
+    std::string spareText1;
+    std::string spareText2;
+};
