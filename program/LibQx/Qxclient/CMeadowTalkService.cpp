@@ -1,5 +1,6 @@
 #include "program/LibQx/Qxclient/CMeadowTalkService.h"
 
+#include "Lib/chat/ChatWire.h"
 #include "Lib/common/CApiTcpSetting.h"
 #include "Lib/middle/CApiMidPlexer.h"
 
@@ -19,18 +20,66 @@ bool CMeadowTalkService::StartNetwork()
         CApiTcpSetting setting = CApiTcpSetting::ClientDefaults();
         proxy->AddTcpSetting(kPlexerId, setting, key);
     }
+    CApiMidTcpCtrl* notify = proxy->AddTcpSockEvent(kPlexerId, CQxLoginWnd::kCtrlId, &m_notify, 0, kNotifySettingKey);
+    m_notify.Bind(notify, m_plexer);
     // A window plexer starts on this thread, so its start is reported before StartMain returns.
-    return proxy->StartMain() != 0 && m_networkReady;
+    return notify != nullptr && proxy->StartMain() != 0 && m_networkReady;
 }
 
 void CMeadowTalkService::OnPlexerStarted(int nPlexerID)
 {
     if (nPlexerID == kPlexerId) {
         GetProxyInst()->OnStartProxyThread(kPlexerId);
+        m_notify.StartReconnectTimer();
         m_networkReady = true;
     }
 }
 
 void CMeadowTalkService::OnMessage(int, CApiMidMessItem&)
 {
+}
+
+void CMeadowTalkService::Attach(CMeadowTalkEvents* events)
+{
+    m_notify.SetEvents(events);
+}
+
+void CMeadowTalkService::ServerPick(const std::vector<Server>& list, const Identity& identity,
+                                    const RandomBelow& random)
+{
+    const int count = static_cast<int>(list.size());
+    if (count == 0) {
+        return;
+    }
+    int picked = count > 1 ? random(count) : 0;
+    while (count > 1 && picked == m_lastPicked) {
+        picked = random(count);
+    }
+    m_lastPicked = picked;
+    FillRecord(identity);
+    const Server& server = list[static_cast<std::size_t>(picked)];
+    m_notify.ConnectTo(server.address, server.port);
+}
+
+// An id too long for the record's field goes as an empty one.
+void CMeadowTalkService::FillRecord(const Identity& identity)
+{
+    UserRecord& record = m_notify.Record();
+    record.id = identity.userId.size() <= ChatWire::enMaxIdBytes ? identity.userId : std::string();
+    record.text1 = "CHAT";
+    record.text2 = "NICK";
+    record.text3 = identity.displayName;
+    record.sessionKey = identity.sessionKey;
+}
+
+void CMeadowTalkService::CloseLinks()
+{
+    m_notify.SetReconnectAllowed(false);
+    m_notify.Close();
+}
+
+int CMeadowTalkService::CloseAll()
+{
+    CloseLinks();
+    return CApiMidInst::CloseAll();
 }

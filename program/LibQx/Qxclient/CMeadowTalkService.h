@@ -1,29 +1,65 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Lib/middle/CApiMidInst.h"
+#include "program/LibQx/Qxclient/CQxLoginWnd.h"
 
 class CApiMidPlexer;
+class CMeadowTalkEvents;
 
 // The chat service's hold on the network module: the module's main instance with the program's one window plexer
-// (id 1, on the user-interface thread's loop) and the two TCP settings the chat links connect with. The links
-// register on it as the controls 10 and 11.
+// (id 1, on the user-interface thread's loop), the two TCP settings the chat links connect with, and the
+// notification link on control 10.
 class CMeadowTalkService : public CApiMidInst {
 public:
     enum { kPlexerId = 1, kNotifySettingKey = 1, kRoomSettingKey = 2 };
 
+    struct Server {
+        std::string address;
+        int port = 0;
+    };
+    // Who logs in: the web login's listener.
+    struct Identity {
+        std::string userId;
+        std::string displayName;
+        std::string sessionKey;
+    };
+    // A number in [0, bound).
+    using RandomBelow = std::function<int(int bound)>;
+
     CMeadowTalkService();
     ~CMeadowTalkService() override;
 
-    // Declares the plexer and the settings and starts the plexer; false when the module refused a step.
+    // Declares the plexer, the settings and the notification link's control, then starts the plexer; false when
+    // the module refused a step. Controls added after the start are never attached, so they come first.
     bool StartNetwork();
     CApiMidPlexer* Plexer() const { return m_plexer; }
     bool IsNetworkReady() const { return m_networkReady; }
+
+    // Where the links' events go; null for nowhere.
+    void Attach(CMeadowTalkEvents* events);
+    // Picks a server of the list, never the one picked last when there are others, and connects the notification
+    // link to it as the listener; nothing for an empty list.
+    void ServerPick(const std::vector<Server>& list, const Identity& identity, const RandomBelow& random);
+    // Ends both links (the listener logged out); none comes back by itself until the next pick.
+    void CloseLinks();
+    // The links, then the module's plexers: the program ends.
+    int CloseAll() override;
+    bool IsLinked() const { return m_notify.IsLinked(); }
+    const CQxLoginWnd& NotifyLink() const { return m_notify; }
 
     void OnPlexerStarted(int nPlexerID) override;
     // The program posts no application messages to itself.
     void OnMessage(int nPlexerID, CApiMidMessItem& clsMess) override;
 
 private:
+    void FillRecord(const Identity& identity);
+
     CApiMidPlexer* m_plexer = nullptr;
     bool m_networkReady = false;
+    CQxLoginWnd m_notify;
+    int m_lastPicked = -1;
 };

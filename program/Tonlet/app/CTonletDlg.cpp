@@ -5,6 +5,7 @@
 #include "program/Tonlet/app/ProgramIcon.h"
 #include "program/Tonlet/app/TrayMenuModel.h"
 #include "program/Tonlet/core/Globals.h"
+#include "program/Tonlet/core/ShowMessage.h"
 #include "program/Tonlet/core/Texts.h"
 #include "program/Tonlet/service/ServiceDescriptor.h"
 #include "program/Tonlet/settings/CUserSettings.h"
@@ -310,6 +311,12 @@ platform::LResult CTonletDlg::OnDialogMessage(std::uint32_t msg, platform::WPara
     case kMsgChatLoginAccepted:
         StopTimer(kTimerServerRotation);
         m_rotation.Accepted();
+        return 0;
+    case kMsgChatDuplicateLogin:
+        StopTimer(kTimerChatConnect);
+        StopTimer(kTimerServerRotation);
+        ShowMessage(texts::kDuplicateLogin, platform::MessageBoxButtons::Ok);
+        Logout();
         return 0;
     case kMsgViewerCloseLink:
         if (m_parts.timeMachine.IsTimeMachinePlaying()) {

@@ -40,6 +40,7 @@ public:
         kMsgTabDownEnabled = 32920,
         kMsgTabDownDisabled = 32921,
         kMsgChatLoginAccepted = 32981,
+        kMsgChatDuplicateLogin = 32984,
         kMsgTimeMachineSetting = 33013,
         kMsgTabLinkFirst = 33028,
         kMsgTabLinkLast = 33030,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "program/Tonlet/app/MainWindowParts.h"
-#include "program/Tonlet/chat/NullChatLink.h"
+#include "program/Tonlet/chat/MeadowTalkLink.h"
 #include "program/Tonlet/login/LoginSession.h"
 #include "program/Tonlet/panels/NullBoardPanels.h"
 #include "program/Tonlet/player/ChannelPlayback.h"
@@ -31,7 +31,7 @@ private:
     ServiceQueryClient m_service;
     LoginSession m_login{m_service};
     ChannelPlayback m_playback;
-    NullChatLink m_chat;
+    MeadowTalkLink m_chat;
     TonletWebPanels m_web;
     NullPopupWindows m_popups;
     NullBoardPanels m_boards;

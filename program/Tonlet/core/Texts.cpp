@@ -52,6 +52,8 @@ const util::Cp949Literal kLoginWindowTitle("로그인");
 const util::Cp949Literal kPeerClientMissing("클라이언트 생성에 실패 하였습니다. 재시도 하여 주시기 바랍니다.");
 const util::Cp949Literal kStreamKeyFailed("보안 인증에 실패 하였습니다.\n잠시후 다시 시도해 주시기 바랍니다.");
 
+const util::Cp949Literal kDuplicateLogin("다른 PC에서 접속 하여 로그아웃 되었습니다.\n로그인 후 사용하여 주시기 바랍니다.");
+
 const util::Cp949Literal kSidePanelTitle("코뿔소 콘텐츠");
 
 const util::Cp949Literal kPopupMemoReceived("받은 쪽지");

@@ -60,6 +60,9 @@ extern const util::Cp949Literal kLoginWindowTitle;
 extern const util::Cp949Literal kPeerClientMissing;
 extern const util::Cp949Literal kStreamKeyFailed;
 
+// The chat server ended the link: the listener logged in on another computer.
+extern const util::Cp949Literal kDuplicateLogin;
+
 // The side panel's window; it is never shown as a title, but tells the window apart.
 extern const util::Cp949Literal kSidePanelTitle;
 

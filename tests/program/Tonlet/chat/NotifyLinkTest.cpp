@@ -1,0 +1,158 @@
+// The notification link of the logged-in program against a scripted chat server on loopback: the login with the
+// web session, the pushes, and the end that a login elsewhere brings.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <glib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "Lib/chat/ChatPacket.h"
+#include "Lib/chat/MtDuplicateLogin.h"
+#include "Lib/chat/MtLoginAck.h"
+#include "Lib/chat/MtLoginReq.h"
+#include "Lib/chat/MtMemoArrived.h"
+#include "Lib/chat/MtNotifyEnvelope.h"
+#include "Lib/util/CApiSerial.h"
+#include "program/LibQx/Qxclient/CMeadowTalkService.h"
+#include "tests/program/Tonlet/PlaybackFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One listening socket on 127.0.0.1 and the one connection the program makes to it.
+class ScriptedServer {
+public:
+    ScriptedServer()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listen, 4);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~ScriptedServer()
+    {
+        if (m_conn >= 0) {
+            ::close(m_conn);
+        }
+        ::close(m_listen);
+    }
+    int Port() const { return m_port; }
+
+    // Runs the program's loop until a whole packet has come; its bytes, header included.
+    std::vector<std::uint8_t> Receive(const std::function<void()>& pump)
+    {
+        std::vector<std::uint8_t> bytes;
+        for (int i = 0; i < 2000; ++i) {
+            pump();
+            if (m_conn < 0) {
+                m_conn = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                continue;
+            }
+            std::uint8_t chunk[4096];
+            const ssize_t got = ::recv(m_conn, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got > 0) {
+                bytes.insert(bytes.end(), chunk, chunk + got);
+            }
+            if (bytes.size() >= 16) {
+                const std::uint32_t total = (bytes[12] << 24) | (bytes[13] << 16) | (bytes[14] << 8) | bytes[15];
+                if (bytes.size() >= total) {
+                    return bytes;
+                }
+            }
+            g_usleep(1000);
+        }
+        return bytes;
+    }
+    void Send(ChatMessage& message)
+    {
+        CApiSerial packet;
+        ChatPacket::Build(packet, message, ChatPacket::kNoSeat);
+        ASSERT_EQ(::send(m_conn, packet.GetData(), static_cast<std::size_t>(packet.GetSize()), 0), packet.GetSize());
+    }
+
+private:
+    int m_listen = -1;
+    int m_conn = -1;
+    int m_port = 0;
+};
+
+class NotifyLinkTest : public PlaybackFixture {
+protected:
+    void Pump()
+    {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        platform.loop.RunUntilIdle();
+    }
+    template <typename Condition>
+    bool PumpUntil(Condition done)
+    {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            Pump();
+            g_usleep(1000);
+        }
+        return done();
+    }
+
+    ScriptedServer server;
+};
+
+TEST_F(NotifyLinkTest, TheLinkLogsInWithTheWebSessionAndEndsOnALoginElsewhere)
+{
+    ASSERT_EQ(g_descriptor.ParseDescriptorLine("tonlet.velomira.1=127.0.0.1:" + std::to_string(server.Port())), 1);
+    g_userName = "demo";
+    Start();
+    ASSERT_TRUE(g_loggedIn);
+    ASSERT_NE(g_meadowTalk, nullptr);
+
+    const std::vector<std::uint8_t> request = server.Receive([this] { Pump(); });
+    ASSERT_EQ(ChatPacket::TypeOf(request.data(), static_cast<int>(request.size())), MtLoginReq::kId);
+    EXPECT_EQ(ChatPacket::UserOf(request.data(), static_cast<int>(request.size())), -1);
+    MtLoginReq login;
+    ASSERT_TRUE(ChatPacket::Read(request.data(), static_cast<int>(request.size()), login));
+    EXPECT_EQ(login.kind, 2);
+    EXPECT_EQ(login.record.id, "demo");
+    EXPECT_EQ(login.record.text1, "CHAT");
+    EXPECT_EQ(login.record.text2, "NICK");
+    EXPECT_EQ(login.record.sessionKey, "S1");
+    EXPECT_EQ(login.record.attempt, 1);
+
+    MtLoginAck accepted;
+    accepted.result = 0;
+    accepted.record = login.record;
+    accepted.record.text3 = "데모";
+    accepted.record.unique = {1, 2, 3, 4, 5};
+    server.Send(accepted);
+    EXPECT_TRUE(PumpUntil([] { return g_meadowTalk->IsLinked(); }));
+    EXPECT_EQ(g_meadowTalk->NotifyLink().Item().m_bLoggedIn, true);
+
+    // A push arrives as the main window's memo message (the balloons show it).
+    MtMemoArrived memo;
+    memo.strings[1] = "3";
+    MtNotifyEnvelope envelope;
+    envelope.Wrap(memo);
+    server.Send(envelope);
+    Pump();
+
+    // The same listener logged in elsewhere: the link ends, the listener is told and logged out, and nothing
+    // reconnects.
+    MtDuplicateLogin duplicate;
+    server.Send(duplicate);
+    EXPECT_TRUE(PumpUntil([] { return !g_loggedIn; }));
+    EXPECT_FALSE(g_meadowTalk->IsLinked());
+    EXPECT_EQ(g_meadowTalk->NotifyLink().Item().m_nSockState, CQxLoginLinkItem::enStateClosed);
+}
+
+}  // namespace
