@@ -21,9 +21,11 @@ bool CMeadowTalkService::StartNetwork()
         proxy->AddTcpSetting(kPlexerId, setting, key);
     }
     CApiMidTcpCtrl* notify = proxy->AddTcpSockEvent(kPlexerId, CQxLoginWnd::kCtrlId, &m_notify, 0, kNotifySettingKey);
+    CApiMidTcpCtrl* room = proxy->AddTcpSockEvent(kPlexerId, CMeadowRoomLink::kCtrlId, &m_room, 0, kRoomSettingKey);
     m_notify.Bind(notify, m_plexer);
+    m_room.Bind(room, m_plexer);
     // A window plexer starts on this thread, so its start is reported before StartMain returns.
-    return notify != nullptr && proxy->StartMain() != 0 && m_networkReady;
+    return notify != nullptr && room != nullptr && proxy->StartMain() != 0 && m_networkReady;
 }
 
 void CMeadowTalkService::OnPlexerStarted(int nPlexerID)
@@ -31,6 +33,7 @@ void CMeadowTalkService::OnPlexerStarted(int nPlexerID)
     if (nPlexerID == kPlexerId) {
         GetProxyInst()->OnStartProxyThread(kPlexerId);
         m_notify.StartReconnectTimer();
+        m_room.StartReconnectTimer();
         m_networkReady = true;
     }
 }
@@ -76,6 +79,8 @@ void CMeadowTalkService::CloseLinks()
 {
     m_notify.SetReconnectAllowed(false);
     m_notify.Close();
+    m_room.SetReconnectAllowed(false);
+    m_room.Stop();
 }
 
 int CMeadowTalkService::CloseAll()

@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "Lib/middle/CApiMidInst.h"
+#include "program/LibQx/Qxclient/CMeadowRoomLink.h"
 #include "program/LibQx/Qxclient/CQxLoginWnd.h"
 
 class CApiMidPlexer;
 class CMeadowTalkEvents;
 
 // The chat service's hold on the network module: the module's main instance with the program's one window plexer
-// (id 1, on the user-interface thread's loop), the two TCP settings the chat links connect with, and the
-// notification link on control 10.
+// (id 1, on the user-interface thread's loop), the two TCP settings the chat links connect with, the notification
+// link on control 10 and the room link on control 11.
 class CMeadowTalkService : public CApiMidInst {
 public:
     enum { kPlexerId = 1, kNotifySettingKey = 1, kRoomSettingKey = 2 };
@@ -50,6 +51,8 @@ public:
     int CloseAll() override;
     bool IsLinked() const { return m_notify.IsLinked(); }
     const CQxLoginWnd& NotifyLink() const { return m_notify; }
+    // The chat window's room link.
+    CMeadowRoomLink& RoomLink() { return m_room; }
 
     void OnPlexerStarted(int nPlexerID) override;
     // The program posts no application messages to itself.
@@ -61,5 +64,6 @@ private:
     CApiMidPlexer* m_plexer = nullptr;
     bool m_networkReady = false;
     CQxLoginWnd m_notify;
+    CMeadowRoomLink m_room{m_notify.Record()};
     int m_lastPicked = -1;
 };

@@ -14,24 +14,11 @@
 #include "Lib/chat/MtReloginAck.h"
 #include "Lib/chat/MtReloginReq.h"
 #include "Lib/chat/MtRoomInvite.h"
-#include "Lib/middle/CApiMidPlexer.h"
-#include "Lib/middle/CApiMidTcpCtrl.h"
 #include "Lib/util/ApiCommon.h"
 #include "Lib/util/CApiSerial.h"
 #include "program/LibQx/Qxclient/CMeadowTalkEvents.h"
 
 namespace {
-
-// The module's link parameters for a connection: framed packets (raw mode 0) and the reserved field.
-class FramedLink : public CApiSerialObj {
-public:
-    void Serialize(bool bWrite, CApiSerial& clsSerial) override
-    {
-        if (bWrite) {
-            clsSerial.WriteInt(0).WriteInt64(0);
-        }
-    }
-};
 
 template <typename Push>
 std::vector<std::string> TextsOf(const Push& push)
@@ -41,24 +28,11 @@ std::vector<std::string> TextsOf(const Push& push)
 
 }  // namespace
 
-CQxLoginWnd::CQxLoginWnd() : m_pLinkItem(std::make_unique<CQxLoginLinkItem>())
+CQxLoginWnd::CQxLoginWnd() : CQxChatLink(kCtrlId)
 {
 }
 
 CQxLoginWnd::~CQxLoginWnd() = default;
-
-void CQxLoginWnd::Bind(CApiMidTcpCtrl* ctrl, CApiMidPlexer* plexer)
-{
-    m_ctrl = ctrl;
-    m_plexer = plexer;
-}
-
-void CQxLoginWnd::StartReconnectTimer()
-{
-    if (m_plexer != nullptr) {
-        m_plexer->SetTimer(kCtrlId, kReconnectTimer, kReconnectMs);
-    }
-}
 
 void CQxLoginWnd::ConnectTo(const std::string& address, int port)
 {
@@ -68,31 +42,6 @@ void CQxLoginWnd::ConnectTo(const std::string& address, int port)
     m_pLinkItem->m_strAddress = address;
     m_pLinkItem->m_nPort = port;
     Connect();
-}
-
-void CQxLoginWnd::Connect()
-{
-    Close();
-    if (m_ctrl == nullptr) {
-        return;
-    }
-    FramedLink link;
-    void* hConn = m_ctrl->Connect(this, m_pLinkItem->m_strAddress.c_str(), m_pLinkItem->m_nPort, link);
-    if (hConn != nullptr) {
-        m_pLinkItem->m_hConn = hConn;
-        m_pLinkItem->m_nSockState = CQxLoginLinkItem::enStateTryConnect;
-    }
-}
-
-void CQxLoginWnd::Close()
-{
-    if (m_pLinkItem->m_hConn != nullptr && m_ctrl != nullptr) {
-        m_ctrl->CloseSock(m_pLinkItem->m_hConn);
-    }
-    if (m_pLinkItem->m_hConn != nullptr) {
-        m_pLinkItem->m_hConn = nullptr;
-        m_pLinkItem->m_nSockState = CQxLoginLinkItem::enStateClosed;
-    }
 }
 
 void CQxLoginWnd::OnConnect(int, void*)
@@ -106,20 +55,15 @@ void CQxLoginWnd::SendLogin()
 {
     m_record.attempt = ++m_logins;
     m_pLinkItem->m_nSockState = CQxLoginLinkItem::enStateLoginSent;
-    if (m_pLinkItem->m_hConn == nullptr || m_ctrl == nullptr) {
-        return;
-    }
-    CApiSerial packet;
     if (m_pLinkItem->m_bLoggedIn) {
         MtReloginReq relogin;
         relogin.record = m_record;
-        ChatPacket::Build(packet, relogin, ChatPacket::kNoSeat);
+        Send(relogin, ChatPacket::kNoSeat);
     } else {
         MtLoginReq login;
         login.record = m_record;
-        ChatPacket::Build(packet, login, ChatPacket::kNoSeat);
+        Send(login, ChatPacket::kNoSeat);
     }
-    m_ctrl->SendOne(m_pLinkItem->m_hConn, packet, 0);
 }
 
 void CQxLoginWnd::OnPacket(int, void*, CApiSerial& clsPacket)
@@ -204,12 +148,6 @@ void CQxLoginWnd::Refused()
     if (m_events != nullptr) {
         m_events->OnNotifyLinkClosed();
     }
-}
-
-void CQxLoginWnd::OnSockClose(int, void*)
-{
-    m_pLinkItem->m_hConn = nullptr;
-    m_pLinkItem->m_nSockState = CQxLoginLinkItem::enStateClosed;
 }
 
 // A dropped link comes back to the server it had, every tick, for as long as the listener is logged in.

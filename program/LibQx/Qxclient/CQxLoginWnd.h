@@ -4,47 +4,35 @@
 #include <string>
 
 #include "Lib/chat/UserRecord.h"
-#include "Lib/middle/CApiTcpSockEvent.h"
-#include "program/LibQx/Qxclient/CQxLoginLinkItem.h"
+#include "program/LibQx/Qxclient/CQxChatLink.h"
 
-class CApiMidTcpCtrl;
-class CApiMidPlexer;
 class CMeadowTalkEvents;
 
 // The notification link: one connection to a main chat server, which logs the listener in with the web session
 // and then only receives the server's pushes. A dropped link comes back to the same server every 100 seconds while
 // reconnecting is allowed, logging in again with the record the server gave.
-class CQxLoginWnd : public CApiTcpSockEvent {
+class CQxLoginWnd : public CQxChatLink {
 public:
     static constexpr int kCtrlId = 10;
-    static constexpr int kReconnectTimer = 211;
-    static constexpr int kReconnectMs = 100000;
 
     CQxLoginWnd();
     ~CQxLoginWnd() override;
 
-    // The control the link connects through and the plexer its timer runs on, once the module made them.
-    void Bind(CApiMidTcpCtrl* ctrl, CApiMidPlexer* plexer);
     void SetEvents(CMeadowTalkEvents* events) { m_events = events; }
-    void StartReconnectTimer();
 
     // Points the link at a server and connects, as a fresh login.
     void ConnectTo(const std::string& address, int port);
-    void Close();
     void SetReconnectAllowed(bool allowed) { m_reconnectAllowed = allowed; }
     bool IsLinked() const { return m_pLinkItem->m_nSockState == CQxLoginLinkItem::enStateLinked; }
 
     // The listener's own record, sent with every login.
     UserRecord& Record() { return m_record; }
-    const CQxLoginLinkItem& Item() const { return *m_pLinkItem; }
 
     void OnConnect(int nCtrlID, void* pLink) override;
     void OnPacket(int nCtrlID, void* pLink, CApiSerial& clsPacket) override;
-    void OnSockClose(int nCtrlID, void* pLink) override;
     int OnTimer(int nCtrlID, int nTimerID) override;
 
 private:
-    void Connect();
     void SendLogin();
     void OnLoginAnswer(CApiSerial& clsBody);
     void OnReloginAnswer(CApiSerial& clsBody);
@@ -52,10 +40,7 @@ private:
     // Closes and tells the main window the link is gone.
     void Refused();
 
-    std::unique_ptr<CQxLoginLinkItem> m_pLinkItem;
     UserRecord m_record;
-    CApiMidTcpCtrl* m_ctrl = nullptr;
-    CApiMidPlexer* m_plexer = nullptr;
     CMeadowTalkEvents* m_events = nullptr;
     bool m_reconnectAllowed = false;
     // Logins sent on this link since the start.

@@ -13,6 +13,15 @@
 #include <vector>
 
 #include "Lib/chat/ChatPacket.h"
+#include "Lib/chat/MtAdminCommand.h"
+#include "Lib/chat/MtChatLine.h"
+#include "Lib/chat/MtChatSend.h"
+#include "Lib/chat/MtClose.h"
+#include "Lib/chat/MtMemberNotify.h"
+#include "Lib/chat/MtRoomLoginAck.h"
+#include "Lib/chat/MtRoomLoginReq.h"
+#include "Lib/chat/MtRoomText.h"
+#include "program/LibQx/Qxclient/CMeadowRoomEvents.h"
 #include "Lib/chat/MtDuplicateLogin.h"
 #include "Lib/chat/MtLoginAck.h"
 #include "Lib/chat/MtLoginReq.h"
@@ -88,7 +97,24 @@ private:
     int m_port = 0;
 };
 
-class NotifyLinkTest : public PlaybackFixture {
+// What the chat window would be told.
+class RecordingRoom : public CMeadowRoomEvents {
+public:
+    void OnRoomLoginAnswer(const MtRoomLoginAck& answer) override { results.push_back(answer.result); }
+    void OnChatLine(const MtChatLine& line) override { lines.push_back(line.line.lineMarkup); }
+    void OnMemberNotify(const MtMemberNotify& notice) override { members.push_back(notice.member.text3); }
+    void OnRoomText(const MtRoomText&) override {}
+    void OnAdminCommand(const MtAdminCommand& command) override { commands.push_back(command.op); }
+    void OnRoomClosed() override { ++closed; }
+
+    std::vector<int> results;
+    std::vector<std::string> lines;
+    std::vector<std::string> members;
+    std::vector<int> commands;
+    int closed = 0;
+};
+
+class ChatLinksTest : public PlaybackFixture {
 protected:
     void Pump()
     {
@@ -109,7 +135,7 @@ protected:
     ScriptedServer server;
 };
 
-TEST_F(NotifyLinkTest, TheLinkLogsInWithTheWebSessionAndEndsOnALoginElsewhere)
+TEST_F(ChatLinksTest, TheLinkLogsInWithTheWebSessionAndEndsOnALoginElsewhere)
 {
     ASSERT_EQ(g_descriptor.ParseDescriptorLine("tonlet.velomira.1=127.0.0.1:" + std::to_string(server.Port())), 1);
     g_userName = "demo";
@@ -153,6 +179,83 @@ TEST_F(NotifyLinkTest, TheLinkLogsInWithTheWebSessionAndEndsOnALoginElsewhere)
     EXPECT_TRUE(PumpUntil([] { return !g_loggedIn; }));
     EXPECT_FALSE(g_meadowTalk->IsLinked());
     EXPECT_EQ(g_meadowTalk->NotifyLink().Item().m_nSockState, CQxLoginLinkItem::enStateClosed);
+}
+
+TEST_F(ChatLinksTest, TheRoomLinkEntersWithTheRoomKeyAndSendsWithItsSeat)
+{
+    // The server pick fills the listener's record; no notification server answers here.
+    ASSERT_EQ(g_descriptor.ParseDescriptorLine("tonlet.velomira.1=127.0.0.1:1"), 1);
+    Start();
+    ASSERT_NE(g_meadowTalk, nullptr);
+    CMeadowRoomLink& room = g_meadowTalk->RoomLink();
+    RecordingRoom events;
+    room.Attach(&events);
+    room.ResetRoom();
+    room.EnterRoom("MT1", "127.0.0.1", server.Port());
+
+    const std::vector<std::uint8_t> request = server.Receive([this] { Pump(); });
+    ASSERT_EQ(ChatPacket::TypeOf(request.data(), static_cast<int>(request.size())), MtRoomLoginReq::kId);
+    EXPECT_EQ(ChatPacket::UserOf(request.data(), static_cast<int>(request.size())), -1);
+    MtRoomLoginReq login;
+    ASSERT_TRUE(ChatPacket::Read(request.data(), static_cast<int>(request.size()), login));
+    EXPECT_EQ(login.roomKey, "MT1");
+    EXPECT_EQ(login.record.sessionKey, "S1");
+    EXPECT_EQ(login.record.attempt, 1);
+
+    MtRoomLoginAck entered;
+    entered.result = 0;
+    entered.seat = 3;
+    entered.headCount = 5;
+    server.Send(entered);
+    ASSERT_TRUE(PumpUntil([&] { return !events.results.empty(); }));
+    EXPECT_EQ(events.results, std::vector<int>{0});
+    EXPECT_EQ(room.Seat(), 3);
+
+    // A line goes out with the seat in the header.
+    MtChatSend send;
+    send.lineMarkup = "안녕";
+    ASSERT_TRUE(room.SendToRoom(send));
+    const std::vector<std::uint8_t> sent = server.Receive([this] { Pump(); });
+    ASSERT_EQ(ChatPacket::TypeOf(sent.data(), static_cast<int>(sent.size())), MtChatSend::kId);
+    EXPECT_EQ(ChatPacket::UserOf(sent.data(), static_cast<int>(sent.size())), 3);
+
+    // What the room sends reaches the chat window.
+    MtChatLine line;
+    line.line.lineMarkup = "반가워요";
+    server.Send(line);
+    MtMemberNotify member;
+    member.member.text3 = "김";
+    server.Send(member);
+    MtAdminCommand freeze;
+    freeze.op = MtAdminCommand::enFreeze;
+    server.Send(freeze);
+    MtClose close;
+    server.Send(close);
+    ASSERT_TRUE(PumpUntil([&] { return events.closed == 1; }));
+    EXPECT_EQ(events.lines, std::vector<std::string>{"반가워요"});
+    EXPECT_EQ(events.members, std::vector<std::string>{"김"});
+    EXPECT_EQ(events.commands, std::vector<int>{1});
+    EXPECT_EQ(room.Seat(), -1);
+    EXPECT_FALSE(room.SendToRoom(send)) << "out of the room nothing is sent";
+    room.Detach();
+}
+
+TEST_F(ChatLinksTest, AFullRoomStopsTheRoomLinkForGood)
+{
+    Start();
+    CMeadowRoomLink& room = g_meadowTalk->RoomLink();
+    RecordingRoom events;
+    room.Attach(&events);
+    room.EnterRoom("MT1", "127.0.0.1", server.Port());
+    ASSERT_FALSE(server.Receive([this] { Pump(); }).empty());
+    MtRoomLoginAck full;
+    full.result = MtRoomLoginAck::enRoomFull;
+    server.Send(full);
+    ASSERT_TRUE(PumpUntil([&] { return !events.results.empty(); }));
+    EXPECT_EQ(events.results, std::vector<int>{2});
+    EXPECT_TRUE(room.IsStopped());
+    EXPECT_EQ(room.Seat(), -1);
+    room.Detach();
 }
 
 }  // namespace
