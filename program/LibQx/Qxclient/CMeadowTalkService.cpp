@@ -54,14 +54,23 @@ void CMeadowTalkService::ServerPick(const std::vector<Server>& list, const Ident
     if (count == 0) {
         return;
     }
-    int picked = count > 1 ? random(count) : 0;
-    while (count > 1 && picked == m_lastPicked) {
-        picked = random(count);
-    }
+    const int picked = PickIndex(count, m_lastPicked, random);
     m_lastPicked = picked;
     FillRecord(identity);
     const Server& server = list[static_cast<std::size_t>(picked)];
     m_notify.ConnectTo(server.address, server.port);
+}
+
+int CMeadowTalkService::PickIndex(int count, int lastPicked, const RandomBelow& random)
+{
+    if (count <= 1) {
+        return 0;
+    }
+    int picked = random(count);
+    while (picked == lastPicked) {
+        picked = random(count);
+    }
+    return picked;
 }
 
 // An id too long for the record's field goes as an empty one.

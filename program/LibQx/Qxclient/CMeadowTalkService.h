@@ -45,6 +45,8 @@ public:
     // Picks a server of the list, never the one picked last when there are others, and connects the notification
     // link to it as the listener; nothing for an empty list.
     void ServerPick(const std::vector<Server>& list, const Identity& identity, const RandomBelow& random);
+    // The entry a pick takes of a list of count entries: 0 for one, otherwise a random one other than the last.
+    static int PickIndex(int count, int lastPicked, const RandomBelow& random);
     // Ends both links (the listener logged out); none comes back by itself until the next pick.
     void CloseLinks();
     // The links, then the module's plexers: the program ends.

@@ -258,4 +258,16 @@ TEST_F(ChatLinksTest, AFullRoomStopsTheRoomLinkForGood)
     room.Detach();
 }
 
+TEST(ServerPickTest, APickNeverTakesTheLastServerAgainUnlessItIsTheOnlyOne)
+{
+    std::vector<int> draws = {0, 0, 0, 1, 1, 2};
+    std::size_t next = 0;
+    const CMeadowTalkService::RandomBelow random = [&](int) { return draws[next++ % draws.size()]; };
+    EXPECT_EQ(CMeadowTalkService::PickIndex(1, 0, random), 0) << "one server: no draw";
+    EXPECT_EQ(next, 0U);
+    EXPECT_EQ(CMeadowTalkService::PickIndex(2, 0, random), 1) << "drawn again while it is the last one";
+    EXPECT_EQ(CMeadowTalkService::PickIndex(3, 1, random), 2);
+    EXPECT_EQ(CMeadowTalkService::PickIndex(3, -1, random), 0) << "nothing picked yet";
+}
+
 }  // namespace
