@@ -35,7 +35,7 @@ TONLET_SUBSYSTEMS = {
     "program/Tonlet/player": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/service",
                               "platform", "Lib/util"),
     "program/Tonlet/chat": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
-                            "program/Tonlet/service", "program/LibQx/Qxclient", "platform", "Lib/util"),
+                            "program/Tonlet/service", "program/LibQx/Qxclient", "platform", "Lib/chat", "Lib/util"),
     "program/Tonlet/web": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
                            "program/Tonlet/service", "platform", "Lib/util"),
     "program/Tonlet/popups": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",

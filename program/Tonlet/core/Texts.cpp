@@ -54,6 +54,29 @@ const util::Cp949Literal kStreamKeyFailed("보안 인증에 실패 하였습니�
 
 const util::Cp949Literal kDuplicateLogin("다른 PC에서 접속 하여 로그아웃 되었습니다.\n로그인 후 사용하여 주시기 바랍니다.");
 
+const util::Cp949Literal kChatCaption("코뿔소와 함께하는 초원톡");
+const util::Cp949Literal kChatMoveRoom("현재 접속된 초원이 있습니다.\n이동하시겠습니까?");
+const util::Cp949Literal kChatRoomUnknown("초원 정보가 정확하지 않아\n접속 할 수 없습니다.\n잠시후 다시 시도해 주시기 바랍니다.");
+const util::Cp949Literal kChatRoomFull("초원 입장 제한 인원 초과 입니다.\n잠시후 다시 시도해 주시기 바랍니다.");
+const util::Cp949Literal kChatRoomFailed("초원 접속에 실패 하였습니다.\n잠시후 다시 시도해 주시기 바랍니다.");
+const util::Cp949Literal kChatOnAir("현재 방송중인 방에는 입장하실 수 없습니다.");
+const util::Cp949Literal kChatEntered("\"%s\" 초원톡에 입장하였습니다.");
+const util::Cp949Literal kChatFrozenOnEntry("현재 관리자님께서 잠시 채팅 금지를 내리셨습니다.");
+const util::Cp949Literal kChatWelcome("<center>[%s]<br>초원에 오신걸 환영 합니다.</center>");
+const util::Cp949Literal kChatMember("%s (%s)님이");
+const util::Cp949Literal kChatMemberEntered(" 입장하였습니다.");
+const util::Cp949Literal kChatMemberLeft(" 퇴장하였습니다.");
+const util::Cp949Literal kChatHeadCount("%d 명");
+const util::Cp949Literal kChatMuteSelf("본인을 벙어리로 만들수는 없습니다!!!");
+const util::Cp949Literal kChatFreezeQuestion("전체 벙어리를 하시겠습니까?\n확인은 [예], 해제는 [아니오]");
+const util::Cp949Literal kChatFrozen("관리자님께서 잠시 전체 채팅 금지를 하셨습니다.<br>잠시후 초원장께서 해제후 이용 가능 합니다.");
+const util::Cp949Literal kChatReleased("관리자님께서 채팅 금지를 해제하셨습니다.");
+const util::Cp949Literal kChatMutedOther("%s(%s)님께서 벙어리가 되었습니다.");
+const util::Cp949Literal kChatMutedSelf("관리자가 벙어리로 만들었습니다.\n15분간 벙어리 상태 입니다.");
+const util::Cp949Literal kChatClosingSoon("잠시후 방송 시작으로 인해 퇴장될 예정입니다..<br>양해 부탁 드립니다 (--)(__)");
+const util::Cp949Literal kChatClosed("방송이 시작되어\n초원에서 퇴장되었습니다.");
+const util::Cp949Literal kChatEnterFirst("먼저 초원톡에 입장해 주세요");
+
 const util::Cp949Literal kSidePanelTitle("코뿔소 콘텐츠");
 
 const util::Cp949Literal kPopupMemoReceived("받은 쪽지");

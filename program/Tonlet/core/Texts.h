@@ -63,6 +63,35 @@ extern const util::Cp949Literal kStreamKeyFailed;
 // The chat server ended the link: the listener logged in on another computer.
 extern const util::Cp949Literal kDuplicateLogin;
 
+// The chat rooms.
+extern const util::Cp949Literal kChatCaption;
+extern const util::Cp949Literal kChatMoveRoom;
+extern const util::Cp949Literal kChatRoomUnknown;
+extern const util::Cp949Literal kChatRoomFull;
+extern const util::Cp949Literal kChatRoomFailed;
+extern const util::Cp949Literal kChatOnAir;
+// printf form: the room's name, between double quotes.
+extern const util::Cp949Literal kChatEntered;
+extern const util::Cp949Literal kChatFrozenOnEntry;
+// printf form: the room's name.
+extern const util::Cp949Literal kChatWelcome;
+// printf form: the member's display name and id.
+extern const util::Cp949Literal kChatMember;
+extern const util::Cp949Literal kChatMemberEntered;
+extern const util::Cp949Literal kChatMemberLeft;
+// printf form: the head-count.
+extern const util::Cp949Literal kChatHeadCount;
+extern const util::Cp949Literal kChatMuteSelf;
+extern const util::Cp949Literal kChatFreezeQuestion;
+extern const util::Cp949Literal kChatFrozen;
+extern const util::Cp949Literal kChatReleased;
+// printf form: the muted member's display name and id.
+extern const util::Cp949Literal kChatMutedOther;
+extern const util::Cp949Literal kChatMutedSelf;
+extern const util::Cp949Literal kChatClosingSoon;
+extern const util::Cp949Literal kChatClosed;
+extern const util::Cp949Literal kChatEnterFirst;
+
 // The side panel's window; it is never shown as a title, but tells the window apart.
 extern const util::Cp949Literal kSidePanelTitle;
 
