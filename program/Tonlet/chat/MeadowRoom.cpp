@@ -263,6 +263,38 @@ void MeadowRoom::OnFreezeRequest()
     SendAdminCommand(freeze ? MtAdminCommand::enFreeze : MtAdminCommand::enRelease, {});
 }
 
+std::optional<std::string> MeadowRoom::InviteAddress()
+{
+    if (m_connection.Seat() < 0) {
+        m_pages.ShowChatMessage(texts::kChatEnterFirst.Get());
+        return std::nullopt;
+    }
+    return g_descriptor.Get("onmt.mtinviteurl") + "?prgID=" + FormEncode(m_roomKey);
+}
+
+std::vector<MeadowRoom::IntroRow> MeadowRoom::IntroRows()
+{
+    std::vector<IntroRow> rows;
+    for (const ServiceLists::MyProgram& programme : g_serviceLists.MyPrograms()) {
+        if (rows.size() == kIntroRows) {
+            break;
+        }
+        std::string count;
+        for (const ServiceLists::HeadCount& headCount : g_serviceLists.HeadCounts()) {
+            if (headCount.key == programme.key) {
+                count = headCount.count;
+                break;
+            }
+        }
+        // The count stands in four digits, padded with zeros.
+        if (count.size() < 4) {
+            count.insert(0, 4 - count.size(), '0');
+        }
+        rows.push_back({programme.key, "    " + programme.name, "[ " + count + texts::kChatPersons.Get() + "]"});
+    }
+    return rows;
+}
+
 void MeadowRoom::SendAdminCommand(int op, const std::string& targetId)
 {
     MtAdminCommand command;

@@ -36,6 +36,18 @@ public:
     void OnMuteRequest(const std::string& request);
     // The page asks to freeze or release the room's chat.
     void OnFreezeRequest();
+    // The page that invites friends to the room; none (and the listener is told) when not in a room.
+    std::optional<std::string> InviteAddress();
+
+    // A row of the chat's intro window: one of the listener's programmes with its head-count.
+    struct IntroRow {
+        std::string key;
+        std::string title;  // "    <name>"
+        std::string count;  // "[ 0012명]"
+    };
+    static constexpr std::size_t kIntroRows = 8;
+    // The listener's first eight programmes, each with its head-count ("[ 0000명]" without one).
+    static std::vector<IntroRow> IntroRows();
 
     // The room as the room list gives it; none when the list does not know the key.
     static std::optional<ServiceLists::ChatChannel> FindRoom(const std::string& key);

@@ -76,6 +76,7 @@ const util::Cp949Literal kChatMutedSelf("관리자가 벙어리로 만들었습�
 const util::Cp949Literal kChatClosingSoon("잠시후 방송 시작으로 인해 퇴장될 예정입니다..<br>양해 부탁 드립니다 (--)(__)");
 const util::Cp949Literal kChatClosed("방송이 시작되어\n초원에서 퇴장되었습니다.");
 const util::Cp949Literal kChatEnterFirst("먼저 초원톡에 입장해 주세요");
+const util::Cp949Literal kChatPersons("명");
 
 const util::Cp949Literal kSidePanelTitle("코뿔소 콘텐츠");
 

@@ -91,6 +91,7 @@ extern const util::Cp949Literal kChatMutedSelf;
 extern const util::Cp949Literal kChatClosingSoon;
 extern const util::Cp949Literal kChatClosed;
 extern const util::Cp949Literal kChatEnterFirst;
+extern const util::Cp949Literal kChatPersons;
 
 // The side panel's window; it is never shown as a title, but tells the window apart.
 extern const util::Cp949Literal kSidePanelTitle;

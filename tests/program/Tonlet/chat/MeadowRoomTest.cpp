@@ -332,4 +332,29 @@ TEST_F(MeadowRoomTest, TheRoomClosesWhenItsProgrammeStarts)
     EXPECT_EQ(pages.results, std::vector<std::string>{Cp("방송이 시작되어\n초원에서 퇴장되었습니다.")});
 }
 
+TEST_F(MeadowRoomTest, InvitationsNeedARoomAndTheIntroListsTheListenersProgrammes)
+{
+    g_descriptor.Set("onmt.mtinviteurl", "http://127.0.0.1:18080/chat/invite.html");
+    EXPECT_FALSE(room.InviteAddress().has_value());
+    EXPECT_EQ(pages.boxes, std::vector<std::string>{Cp("먼저 초원톡에 입장해 주세요")});
+    room.OnEnterRequest("=NULL=&MT1");
+    connection.seat = 3;
+    EXPECT_EQ(room.InviteAddress(), "http://127.0.0.1:18080/chat/invite.html?prgID=MT1");
+
+    std::string programmes;
+    for (int i = 1; i <= 9; ++i) {
+        programmes += "P" + std::to_string(i) + ";프로그램" + std::to_string(i) + "\n";
+    }
+    AnswerAt(g_descriptor.Get("myvelo.mypgmlisturl") + "?userid=demo&uid=demo&otpkey=&userid=demo", programmes);
+    Answer("mtalk.mancounturl", "P1;12;x\nP2;12345;x\n");
+    g_serviceLists.FetchMyPrograms(g_session);
+    g_serviceLists.FetchHeadCounts(g_session);
+    const std::vector<MeadowRoom::IntroRow> rows = MeadowRoom::IntroRows();
+    ASSERT_EQ(rows.size(), 8U) << "eight rows at the most";
+    EXPECT_EQ(rows[0].title, Cp("    프로그램1"));
+    EXPECT_EQ(rows[0].count, Cp("[ 0012명]"));
+    EXPECT_EQ(rows[1].count, Cp("[ 12345명]"));
+    EXPECT_EQ(rows[2].count, Cp("[ 0000명]"));
+}
+
 }  // namespace
