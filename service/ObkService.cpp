@@ -74,9 +74,11 @@ bool ObkService::Start(const ServiceConfig& config)
         return Fail("the host must be an IPv4 loopback address such as 127.0.0.1, not \"" + config.host +
                     "\": the stand-in serves this machine only");
     }
-    if (!IsListenPort(config.httpPort) || !IsListenPort(config.httpsPort) || config.chatPort < 1 ||
-        config.chatPort > 65535) {
+    if (!IsListenPort(config.httpPort) || !IsListenPort(config.httpsPort) || !IsListenPort(config.chatPort)) {
         return Fail("a port is out of range");
+    }
+    if (config.chatLoginLimit.count() <= 0) {
+        return Fail("the chat login limit must be positive");
     }
     if (!IsVersionText(config.offerVersion)) {
         return Fail("the offered version must be a short text without spaces, such as 2.056");
@@ -87,6 +89,26 @@ bool ObkService::Start(const ServiceConfig& config)
     if (!m_folder.Prepare(config.dataDir)) {
         return Fail("cannot create or use the data folder \"" + config.dataDir + "\"");
     }
+    if (!m_store.Open(StorePath())) {
+        return Fail(m_store.Error());
+    }
+    return config.chatOnly ? StartChat(config) : StartWeb(config);
+}
+
+bool ObkService::StartChat(const ServiceConfig& config)
+{
+    NotifyServer::Options options;
+    options.host = config.host;
+    options.port = config.chatPort;
+    options.loginLimit = config.chatLoginLimit;
+    if (!m_notify.Start(options, ChatIdentity(m_store, SessionKeys(m_store, ServerClock(config.serverTime))))) {
+        return Fail("cannot listen for chat on " + config.host + ":" + std::to_string(config.chatPort));
+    }
+    return true;
+}
+
+bool ObkService::StartWeb(const ServiceConfig& config)
+{
     if (!m_tls.Prepare(m_folder, config.host)) {
         return Fail(m_tls.Error());
     }
@@ -94,11 +116,11 @@ bool ObkService::Start(const ServiceConfig& config)
         std::cerr << "obk-service: made a new certificate authority " << m_tls.AuthorityPath()
                   << "; clients must be told to trust it\n";
     }
-    if (!m_store.Open(StorePath())) {
-        return Fail(m_store.Error());
-    }
     if (!m_log.Open(RequestLogPath())) {
         return Fail("cannot open the request log " + RequestLogPath());
+    }
+    if (!StartChat(config)) {
+        return false;
     }
 
     auto tlsServer = std::make_unique<httplib::SSLServer>(m_tls.ServerPath().c_str(), m_tls.ServerKeyPath().c_str());
@@ -118,7 +140,7 @@ bool ObkService::Start(const ServiceConfig& config)
     if (httpsPort < 0) {
         return Fail("cannot listen for https on " + config.host + ":" + std::to_string(config.httpsPort));
     }
-    m_addresses = std::make_unique<ServiceAddresses>(config.host, httpPort, httpsPort, config.chatPort);
+    m_addresses = std::make_unique<ServiceAddresses>(config.host, httpPort, httpsPort, m_notify.Port());
 
     const ServerClock clock(config.serverTime);
     RouteTable routes;
@@ -156,9 +178,10 @@ bool ObkService::Start(const ServiceConfig& config)
 
 void ObkService::Stop()
 {
-    // The servers go first: their request threads use the store and the log.
+    // The servers go first: their request threads use the store and the log, and push to the chat server.
     m_https.reset();
     m_http.reset();
+    m_notify.Stop();
     m_addresses.reset();
     m_log.Close();
     m_store.Close();

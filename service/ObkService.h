@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "service/chat/NotifyServer.h"
 #include "service/server/DataFolder.h"
 #include "service/server/RequestLog.h"
 #include "service/server/ServiceConfig.h"
@@ -15,8 +16,9 @@ class ListeningServer;
 class ServiceAddresses;
 
 // The stand-in of the broadcaster's web service: one route table served over http and over https on the
-// loopback host, with its certificates, store and request log in the data folder. Start and Stop are called
-// from one thread; requests are answered on the servers' own threads in between.
+// loopback host, with its certificates, store and request log in the data folder, and the notification chat
+// server on the same store (or that chat server alone). Start and Stop are called from one thread; requests are
+// answered on the servers' own threads in between.
 class ObkService {
 public:
     ObkService();
@@ -24,12 +26,16 @@ public:
     ObkService(const ObkService&) = delete;
     ObkService& operator=(const ObkService&) = delete;
 
-    // True once both servers listen; false with Error() set, and nothing left running, otherwise.
+    // True once every server listens; false with Error() set, and nothing left running, otherwise.
     bool Start(const ServiceConfig& config);
     void Stop();
 
     int HttpPort() const;
     int HttpsPort() const;
+    // The notification chat server's bound port.
+    int ChatPort() const { return m_notify.Port(); }
+    // Where the web side pushes notifications to logged-in listeners.
+    NotifyServer& Notifications() { return m_notify; }
     // Absolute paths into the data folder.
     const std::string& CaPath() const { return m_tls.AuthorityPath(); }
     std::string StorePath() const;
@@ -41,6 +47,8 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    bool StartChat(const ServiceConfig& config);
+    bool StartWeb(const ServiceConfig& config);
     bool Fail(std::string error);
 
     DataFolder m_folder;
@@ -50,6 +58,7 @@ private:
     std::unique_ptr<ListeningServer> m_http;
     std::unique_ptr<ListeningServer> m_https;
     std::unique_ptr<ServiceAddresses> m_addresses;
+    NotifyServer m_notify;
     std::string m_error;
 };
 

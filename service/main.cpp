@@ -64,9 +64,12 @@ int main(int argc, char** argv)
         std::cerr << "obk-service: " << service.Error() << "\n";
         return 1;
     }
-    std::cout << "descriptor " << service.DescriptorAddress() << "\n"
-              << "descriptor-http " << service.HttpDescriptorAddress() << "\n"
-              << "ca " << service.CaPath() << "\n"
+    if (!config->chatOnly) {
+        std::cout << "descriptor " << service.DescriptorAddress() << "\n"
+                  << "descriptor-http " << service.HttpDescriptorAddress() << "\n"
+                  << "ca " << service.CaPath() << "\n";
+    }
+    std::cout << "chat " << config->host << ":" << service.ChatPort() << "\n"
               << "ready\n"
               << std::flush;
 

@@ -23,9 +23,14 @@ bool ParsePort(const std::string& text, int& port)
 std::optional<ServiceConfig> CommandLine::Parse(const std::vector<std::string>& arguments, std::string& error)
 {
     ServiceConfig config;
+    config.chatPort = kDefaultChatPort;
     bool haveData = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
+        if (option == "--chat-only") {
+            config.chatOnly = true;
+            continue;
+        }
         if (i + 1 >= arguments.size()) {
             error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unexpected argument " + option;
             return std::nullopt;
@@ -76,6 +81,7 @@ const char* CommandLine::Usage()
 {
     return "usage: obk-service --data DIR [--host 127.0.0.1] [--http-port N] [--https-port N] [--chat-port N]\n"
            "                   [--offer-version V] [--server-time YYYYMMDDhhmmss] [--peer-streams on|off]\n"
+           "       obk-service --chat-only --data DIR [--host 127.0.0.1] [--chat-port N]   (the chat server alone)\n"
            "       obk-service --data DIR --add-listener ID [--name NAME]   (the password on standard input)\n"
            "A port of 0 listens on any free port.\n";
 }

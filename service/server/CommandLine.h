@@ -12,6 +12,9 @@ namespace obk {
 // service that can run is for ObkService::Start to say.
 class CommandLine {
 public:
+    // Where the client looks for the notification chat server when the descriptor names no port.
+    static constexpr int kDefaultChatPort = 22220;
+
     // The arguments after the program name. An empty optional with the reason in `error` when they do not
     // parse or --data is missing.
     static std::optional<ServiceConfig> Parse(const std::vector<std::string>& arguments, std::string& error);

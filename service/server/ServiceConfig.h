@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace obk {
 
-// How one run of the service listens and what it offers. The defaults are those of the command line.
+// How one run of the service listens and what it offers. The defaults are those of the command line, but for the
+// chat port: the command line listens on the client's default port, the service made in a test on any free one.
 struct ServiceConfig {
     // Keys, certificates, store and request log; created when missing.
     std::string dataDir;
@@ -13,8 +15,12 @@ struct ServiceConfig {
     // 0 asks the system for any free port.
     int httpPort = 18080;
     int httpsPort = 18443;
-    // Only announced in the descriptor; the chat servers run elsewhere.
-    int chatPort = 22220;
+    // The notification chat server's; the descriptor's server lists name the port it is bound to.
+    int chatPort = 0;
+    // A chat connection that has not logged in by then is closed.
+    std::chrono::milliseconds chatLoginLimit {30000};
+    // Only the chat server runs, on the store of the data folder, as a process of its own beside the web side.
+    bool chatOnly = false;
     // The program version the descriptor offers; a newer one than the client's sends it down the update path.
     std::string offerVersion = "2.056";
     // "YYYYMMDDhhmmss" pins the answered server time; empty answers the local time.

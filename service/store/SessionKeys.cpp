@@ -68,17 +68,22 @@ std::optional<std::string> SessionKeys::MemberOf(const httplib::Request& request
     if (request.get_param_value_count("otpkey") != 1) {
         return std::nullopt;
     }
-    const std::optional<std::string> hash = Hash(request.get_param_value("otpkey"));
-    if (!hash) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> owner = m_store.SessionKeyOwner(*hash, m_clock.Now());
+    const std::optional<std::string> owner = Owner(request.get_param_value("otpkey"));
     bool named = false;
     if (!owner || !NamesOnly(request, "uid", *owner, named) || !NamesOnly(request, "userid", *owner, named) ||
         !named) {
         return std::nullopt;
     }
     return owner;
+}
+
+std::optional<std::string> SessionKeys::Owner(std::string_view key) const
+{
+    const std::optional<std::string> hash = Hash(key);
+    if (!hash) {
+        return std::nullopt;
+    }
+    return m_store.SessionKeyOwner(*hash, m_clock.Now());
 }
 
 void SessionKeys::Revoke(std::string_view key) const

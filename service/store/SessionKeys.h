@@ -31,6 +31,8 @@ public:
     // The member a request acts for: its one "otpkey" is current, and it names the key's owner in "uid" or
     // "userid", and names nobody else in either.
     std::optional<std::string> MemberOf(const httplib::Request& request) const;
+    // The member a key belongs to while it is current; for the chat servers, whose logins carry the key.
+    std::optional<std::string> Owner(std::string_view key) const;
     void Revoke(std::string_view key) const;
 
     // The answer to a request that MemberOf refuses: forbidden, with nothing for the client to take as a value.

@@ -25,13 +25,15 @@ void ProgramAgainstService::SetUp()
     }
     std::filesystem::permissions(m_root + "/runtime", std::filesystem::perms::owner_all);
 
-    std::vector<std::string> arguments = {"--data", m_root + "/service", "--http-port", "0", "--https-port", "0"};
+    std::vector<std::string> arguments = {"--data", m_root + "/service", "--http-port", "0",
+                                          "--https-port", "0", "--chat-port", "0"};
     for (const std::string& option : ServiceOptions()) {
         arguments.push_back(option);
     }
     ASSERT_TRUE(m_service.Start(OBK_SERVICE_PATH, arguments));
     m_serviceRunning = true;
-    for (int i = 0; i < 4; ++i) {
+    // The addresses come one a line, "ready" last.
+    for (int i = 0; i < 8 && !m_announced.count("ready"); ++i) {
         const auto line = m_service.ReadLine(20s);
         ASSERT_TRUE(line.has_value()) << "obk-service did not start";
         const size_t space = line->find(' ');

@@ -17,6 +17,7 @@ TEST(CommandLine, DefaultsAreThoseOfTheDemo)
     EXPECT_EQ(config->offerVersion, "2.056");
     EXPECT_EQ(config->serverTime, "");
     EXPECT_FALSE(config->peerStreams);
+    EXPECT_FALSE(config->chatOnly);
 }
 
 TEST(CommandLine, TakesEveryOption)
@@ -35,6 +36,24 @@ TEST(CommandLine, TakesEveryOption)
     EXPECT_EQ(config->offerVersion, "2.1");
     EXPECT_EQ(config->serverTime, "20270315093000");
     EXPECT_TRUE(config->peerStreams);
+    EXPECT_FALSE(config->chatOnly);
+}
+
+TEST(CommandLine, TakesTheChatServerAloneAsAFlagAnywhere)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--chat-only", "--data", "/d", "--chat-port", "0"},
+        {"--data", "/d", "--chat-only", "--chat-port", "0"},
+        {"--data", "/d", "--chat-port", "0", "--chat-only"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        std::string error;
+        const std::optional<obk::ServiceConfig> config = obk::CommandLine::Parse(arguments, error);
+        ASSERT_TRUE(config) << ::testing::PrintToString(arguments) << ": " << error;
+        EXPECT_TRUE(config->chatOnly);
+        EXPECT_EQ(config->dataDir, "/d");
+        EXPECT_EQ(config->chatPort, 0);
+    }
 }
 
 TEST(CommandLine, RefusesMalformedArguments)

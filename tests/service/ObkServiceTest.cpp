@@ -21,7 +21,6 @@ using obk::test::TempDir;
 
 constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kPinnedTime = "20270315093000";
-constexpr int kChatPort = 22233;
 constexpr const char* kTextType = "text/plain; charset=cp949";
 
 std::string ReadFile(const std::string& path)
@@ -42,7 +41,6 @@ obk::ServiceConfig TestConfig(const std::string& dataDir)
     config.dataDir = dataDir;
     config.httpPort = 0;
     config.httpsPort = 0;
-    config.chatPort = kChatPort;
     config.serverTime = kPinnedTime;
     return config;
 }
@@ -249,7 +247,7 @@ std::map<std::string, std::string> DescriptorValues(const std::vector<std::strin
     return values;
 }
 
-void CheckDescriptor(const std::map<std::string, std::string>& values, int httpPort, int httpsPort)
+void CheckDescriptor(const std::map<std::string, std::string>& values, int httpPort, int httpsPort, int chatPort)
 {
     const std::string http = "http://127.0.0.1:" + std::to_string(httpPort) + "/";
     const std::string https = "https://127.0.0.1:" + std::to_string(httpsPort) + "/";
@@ -286,7 +284,7 @@ void CheckDescriptor(const std::map<std::string, std::string>& values, int httpP
             EXPECT_GT(value, std::string(expected.value));
             break;
         case Kind::Chat:
-            EXPECT_EQ(value, "127.0.0.1:" + std::to_string(kChatPort));
+            EXPECT_EQ(value, "127.0.0.1:" + std::to_string(chatPort));
             break;
         }
     }
@@ -303,7 +301,8 @@ TEST_F(ObkServiceTest, DescriptorOverHttpAndVerifiedHttpsNamesEveryKeyAndPointsB
     const std::vector<std::string> secureLines = ClientLines(secure);
     ASSERT_FALSE(plainLines.empty());
     EXPECT_EQ(plainLines, secureLines);
-    CheckDescriptor(DescriptorValues(plainLines), m_service.HttpPort(), m_service.HttpsPort());
+    EXPECT_GT(m_service.ChatPort(), 0);
+    CheckDescriptor(DescriptorValues(plainLines), m_service.HttpPort(), m_service.HttpsPort(), m_service.ChatPort());
     EXPECT_EQ(m_service.DescriptorAddress(),
               "https://127.0.0.1:" + std::to_string(m_service.HttpsPort()) + "/tonlet/descriptor.txt");
     EXPECT_EQ(m_service.HttpDescriptorAddress(), HttpBase() + "/tonlet/descriptor.txt");
@@ -586,17 +585,33 @@ TEST(ObkServiceStart, RefusesWhatItCannotServeSafely)
 
 TEST(ObkServiceStart, RefusesAPortAnotherServiceHolds)
 {
-    TempDir dir;
-    obk::ObkService first;
-    ASSERT_TRUE(first.Start(TestConfig(dir.Path() + "/first"))) << first.Error();
-    obk::ServiceConfig config = TestConfig(dir.Path() + "/second");
-    config.httpPort = first.HttpPort();
-    obk::ObkService second;
-    EXPECT_FALSE(second.Start(config));
-    EXPECT_NE(second.Error().find("listen"), std::string::npos) << second.Error();
-    const httplib::Result stillServing = PlainGet(first.HttpPort(), "/tonlet/servertime");
-    ASSERT_TRUE(stillServing);
-    EXPECT_EQ(stillServing->status, 200);
+    struct Case {
+        const char* name;
+        void (*take)(obk::ServiceConfig&, const obk::ObkService&);
+    };
+    const Case cases[] = {
+        {"http", [](obk::ServiceConfig& c, const obk::ObkService& held) { c.httpPort = held.HttpPort(); }},
+        {"chat", [](obk::ServiceConfig& c, const obk::ObkService& held) { c.chatPort = held.ChatPort(); }},
+        {"chat alone",
+         [](obk::ServiceConfig& c, const obk::ObkService& held) {
+             c.chatPort = held.ChatPort();
+             c.chatOnly = true;
+         }},
+    };
+    for (const Case& taken : cases) {
+        TempDir dir;
+        obk::ObkService first;
+        ASSERT_TRUE(first.Start(TestConfig(dir.Path() + "/first"))) << first.Error();
+        obk::ServiceConfig config = TestConfig(dir.Path() + "/second");
+        taken.take(config, first);
+        obk::ObkService second;
+        EXPECT_FALSE(second.Start(config)) << taken.name;
+        EXPECT_NE(second.Error().find("listen"), std::string::npos) << taken.name << ": " << second.Error();
+        EXPECT_EQ(second.ChatPort(), 0) << taken.name;
+        const httplib::Result stillServing = PlainGet(first.HttpPort(), "/tonlet/servertime");
+        ASSERT_TRUE(stillServing) << taken.name;
+        EXPECT_EQ(stillServing->status, 200) << taken.name;
+    }
 }
 
 }  // namespace

@@ -66,7 +66,6 @@ protected:
         config.dataDir = m_dir.Path() + "/data";
         config.httpPort = 0;
         config.httpsPort = 0;
-        config.chatPort = 22244;
         config.serverTime = kPinnedNow;
         ASSERT_TRUE(m_service.Start(config)) << m_service.Error();
         m_client = std::make_unique<DescriptorClient>(m_service);
@@ -222,7 +221,7 @@ TEST_F(ProgrammeListsTest, ChatListsNameARoomForEveryRadioProgramme)
             EXPECT_FALSE((*room)[1].empty());
             EXPECT_EQ((*room)[2], m_client->Address("mymsg.blackwordlisturl"));
             EXPECT_EQ((*room)[3], "127.0.0.1");
-            EXPECT_EQ((*room)[4], "22244");
+            EXPECT_EQ((*room)[4], std::to_string(m_service.ChatPort()));
             keys.insert((*room)[0]);
         }
         EXPECT_EQ(keys, planRooms[channel]);

@@ -41,10 +41,11 @@ TEST(ServiceExecutable, PrintsItsAddressesServesThemAndStopsCleanlyOnSigterm)
     ASSERT_FALSE(dir.Path().empty());
     const std::string data = dir.Path() + "/data";
     ChildProcess service;
-    ASSERT_TRUE(service.Start(OBK_SERVICE_EXECUTABLE, {"--http-port", "0", "--https-port", "0", "--data", data}));
+    ASSERT_TRUE(service.Start(OBK_SERVICE_EXECUTABLE,
+                              {"--http-port", "0", "--https-port", "0", "--chat-port", "0", "--data", data}));
 
     std::vector<std::string> lines;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const std::optional<std::string> line = service.ReadLine(kStartLimit);
         ASSERT_TRUE(line) << "after " << i << " lines";
         lines.push_back(*line);
@@ -59,7 +60,10 @@ TEST(ServiceExecutable, PrintsItsAddressesServesThemAndStopsCleanlyOnSigterm)
     const std::string caPath = lines[2].substr(3);
     EXPECT_TRUE(std::filesystem::path(caPath).is_absolute()) << caPath;
     EXPECT_TRUE(std::filesystem::equivalent(caPath, data + "/ca.pem")) << caPath;
-    EXPECT_EQ(lines[3], "ready");
+    const std::optional<int> chatPort = PortIn(lines[3], "chat 127.0.0.1:", "");
+    ASSERT_TRUE(chatPort) << lines[3];
+    EXPECT_GT(*chatPort, 0);
+    EXPECT_EQ(lines[4], "ready");
 
     httplib::SSLClient secureClient("127.0.0.1", *securePort);
     secureClient.set_ca_cert_path(caPath.c_str());
@@ -83,7 +87,7 @@ TEST(ServiceExecutable, PrintsItsAddressesServesThemAndStopsCleanlyOnSigterm)
     ASSERT_TRUE(status) << "still running after SIGTERM";
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_EQ(service.ReadToEnd(kStopLimit), std::optional<std::string>("")) << "more than four lines on stdout";
+    EXPECT_EQ(service.ReadToEnd(kStopLimit), std::optional<std::string>("")) << "more than five lines on stdout";
 }
 
 TEST(ServiceExecutable, RefusesANonLoopbackHostWithoutListening)
