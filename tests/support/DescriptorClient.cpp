@@ -16,9 +16,15 @@ httplib::Result NoAnswer()
 
 }  // namespace
 
-DescriptorClient::DescriptorClient(const ObkService& service) : m_caPath(service.CaPath())
+DescriptorClient::DescriptorClient(const ObkService& service)
+    : DescriptorClient(service.HttpDescriptorAddress(), service.CaPath())
 {
-    const std::optional<std::vector<std::string>> lines = Lines(Get(service.HttpDescriptorAddress()));
+}
+
+DescriptorClient::DescriptorClient(const std::string& httpDescriptorAddress, const std::string& caPath)
+    : m_caPath(caPath)
+{
+    const std::optional<std::vector<std::string>> lines = Lines(Get(httpDescriptorAddress));
     for (const std::string& line : lines.value_or(std::vector<std::string>())) {
         const std::size_t equals = line.find('=');
         if (line.rfind("tonlet.", 0) == 0 && equals != std::string::npos) {

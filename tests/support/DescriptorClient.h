@@ -20,6 +20,8 @@ class DescriptorClient {
 public:
     // Reads the descriptor; Address answers empty strings when that failed.
     explicit DescriptorClient(const ObkService& service);
+    // The same for a service in another process: its http descriptor address and its CA file.
+    DescriptorClient(const std::string& httpDescriptorAddress, const std::string& caPath);
 
     std::string Address(const std::string& key) const;
     httplib::Result Get(const std::string& address) const;
