@@ -42,6 +42,12 @@ void CMeadowTalkService::OnMessage(int, CApiMidMessItem&)
 {
 }
 
+void CMeadowTalkService::SetReconnectPeriod(int periodMs)
+{
+    m_notify.StartReconnectTimer(periodMs);
+    m_room.StartReconnectTimer(periodMs);
+}
+
 void CMeadowTalkService::Attach(CMeadowTalkEvents* events)
 {
     m_notify.SetEvents(events);

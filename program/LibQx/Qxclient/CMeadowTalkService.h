@@ -52,6 +52,8 @@ public:
     // The links, then the module's plexers: the program ends.
     int CloseAll() override;
     bool IsLinked() const { return m_notify.IsLinked(); }
+    // How often dropped links try again; 100 seconds unless a shorter wait is wanted (a test's).
+    void SetReconnectPeriod(int periodMs);
     const CQxLoginWnd& NotifyLink() const { return m_notify; }
     // The chat window's room link.
     CMeadowRoomLink& RoomLink() { return m_room; }

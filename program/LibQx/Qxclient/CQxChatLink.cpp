@@ -33,10 +33,12 @@ void CQxChatLink::Bind(CApiMidTcpCtrl* ctrl, CApiMidPlexer* plexer)
     m_plexer = plexer;
 }
 
-void CQxChatLink::StartReconnectTimer()
+void CQxChatLink::StartReconnectTimer(int periodMs)
 {
+    // A timer that runs keeps its first period, so a new period needs a new timer.
     if (m_plexer != nullptr) {
-        m_plexer->SetTimer(m_ctrlId, kReconnectTimer, kReconnectMs);
+        m_plexer->KillTimer(m_ctrlId, kReconnectTimer);
+        m_plexer->SetTimer(m_ctrlId, kReconnectTimer, periodMs);
     }
 }
 

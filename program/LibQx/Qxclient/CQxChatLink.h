@@ -22,7 +22,8 @@ public:
 
     // The control the link connects through and the plexer its timer runs on, once the module made them.
     void Bind(CApiMidTcpCtrl* ctrl, CApiMidPlexer* plexer);
-    void StartReconnectTimer();
+    // Every periodMs (at least 50) a dropped link may come back.
+    void StartReconnectTimer(int periodMs = kReconnectMs);
     int CtrlId() const { return m_ctrlId; }
     const CQxLoginLinkItem& Item() const { return *m_pLinkItem; }
 

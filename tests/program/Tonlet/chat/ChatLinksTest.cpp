@@ -27,6 +27,8 @@
 #include "Lib/chat/MtLoginReq.h"
 #include "Lib/chat/MtMemoArrived.h"
 #include "Lib/chat/MtNotifyEnvelope.h"
+#include "Lib/chat/MtReloginAck.h"
+#include "Lib/chat/MtReloginReq.h"
 #include "Lib/util/CApiSerial.h"
 #include "program/LibQx/Qxclient/CMeadowTalkService.h"
 #include "tests/program/Tonlet/PlaybackFixture.h"
@@ -67,6 +69,7 @@ public:
             pump();
             if (m_conn < 0) {
                 m_conn = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                g_usleep(1000);
                 continue;
             }
             std::uint8_t chunk[4096];
@@ -83,6 +86,12 @@ public:
             g_usleep(1000);
         }
         return bytes;
+    }
+    // The server drops the connection; the next Receive waits for a new one.
+    void Drop()
+    {
+        ::close(m_conn);
+        m_conn = -1;
     }
     void Send(ChatMessage& message)
     {
@@ -163,6 +172,21 @@ TEST_F(ChatLinksTest, TheLinkLogsInWithTheWebSessionAndEndsOnALoginElsewhere)
     server.Send(accepted);
     EXPECT_TRUE(PumpUntil([] { return g_meadowTalk->IsLinked(); }));
     EXPECT_EQ(g_meadowTalk->NotifyLink().Item().m_bLoggedIn, true);
+
+    // A dropped link comes back to the same server with a relogin that echoes the server's record.
+    g_meadowTalk->SetReconnectPeriod(100);
+    server.Drop();
+    const std::vector<std::uint8_t> again = server.Receive([this] { Pump(); });
+    ASSERT_EQ(ChatPacket::TypeOf(again.data(), static_cast<int>(again.size())), MtReloginReq::kId);
+    MtReloginReq relogin;
+    ASSERT_TRUE(ChatPacket::Read(again.data(), static_cast<int>(again.size()), relogin));
+    EXPECT_EQ(relogin.record.unique, (std::array<std::int32_t, 5>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(relogin.record.text3, "데모");
+    EXPECT_EQ(relogin.record.attempt, 2);
+    MtReloginAck reaccepted;
+    reaccepted.result = 0;
+    server.Send(reaccepted);
+    EXPECT_TRUE(PumpUntil([] { return g_meadowTalk->IsLinked(); }));
 
     // A push arrives as the main window's memo message (the balloons show it).
     MtMemoArrived memo;
