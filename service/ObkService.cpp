@@ -1,5 +1,6 @@
 #include "service/ObkService.h"
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 
@@ -22,6 +23,7 @@
 #include "service/pages/panels/ProgrammePanelPages.h"
 #include "service/pages/panels/TabMenuStrip.h"
 #include "service/pages/programme/ChatListPages.h"
+#include "service/pages/programme/ChatRoomPlan.h"
 #include "service/pages/programme/ProgrammePages.h"
 #include "service/pages/programme/TitlePage.h"
 #include "service/pages/window/NoticePage.h"
@@ -41,6 +43,23 @@ namespace {
 bool IsListenPort(int port)
 {
     return port >= 0 && port <= 65535;
+}
+
+bool AreListenPorts(const std::vector<int>& ports)
+{
+    return !ports.empty() && std::all_of(ports.begin(), ports.end(), IsListenPort);
+}
+
+// The rooms the plan deals to one of the room servers.
+std::vector<RoomServer::Room> RoomsOf(const std::vector<ChatRoomPlan::Room>& plan, std::size_t server)
+{
+    std::vector<RoomServer::Room> rooms;
+    for (const ChatRoomPlan::Room& room : plan) {
+        if (room.server == server) {
+            rooms.push_back({room.key, room.administrators});
+        }
+    }
+    return rooms;
 }
 
 // The version goes into a descriptor line as it is.
@@ -74,8 +93,12 @@ bool ObkService::Start(const ServiceConfig& config)
         return Fail("the host must be an IPv4 loopback address such as 127.0.0.1, not \"" + config.host +
                     "\": the stand-in serves this machine only");
     }
-    if (!IsListenPort(config.httpPort) || !IsListenPort(config.httpsPort) || !IsListenPort(config.chatPort)) {
+    if (!IsListenPort(config.httpPort) || !IsListenPort(config.httpsPort) || !IsListenPort(config.chatPort) ||
+        !AreListenPorts(config.roomPorts)) {
         return Fail("a port is out of range");
+    }
+    if (config.roomCapacity <= 0) {
+        return Fail("a chat room must take at least one member");
     }
     if (config.chatLoginLimit.count() <= 0) {
         return Fail("the chat login limit must be positive");
@@ -101,8 +124,28 @@ bool ObkService::StartChat(const ServiceConfig& config)
     options.host = config.host;
     options.port = config.chatPort;
     options.loginLimit = config.chatLoginLimit;
-    if (!m_notify.Start(options, ChatIdentity(m_store, SessionKeys(m_store, ServerClock(config.serverTime))))) {
+    const ChatIdentity identity(m_store, SessionKeys(m_store, ServerClock(config.serverTime)));
+    if (!m_notify.Start(options, identity)) {
         return Fail("cannot listen for chat on " + config.host + ":" + std::to_string(config.chatPort));
+    }
+    return StartRooms(config, identity);
+}
+
+bool ObkService::StartRooms(const ServiceConfig& config, const ChatIdentity& identity)
+{
+    const std::vector<ChatRoomPlan::Room> plan = ChatRoomPlan::Rooms(config.roomPorts.size());
+    for (std::size_t server = 0; server < config.roomPorts.size(); ++server) {
+        RoomServer::Options options;
+        options.host = config.host;
+        options.port = config.roomPorts[server];
+        options.rooms = RoomsOf(plan, server);
+        options.capacity = config.roomCapacity;
+        options.loginLimit = config.chatLoginLimit;
+        auto room = std::make_unique<RoomServer>();
+        if (!room->Start(options, identity)) {
+            return Fail("cannot listen for chat rooms on " + config.host + ":" + std::to_string(options.port));
+        }
+        m_rooms.push_back(std::move(room));
     }
     return true;
 }
@@ -159,7 +202,7 @@ bool ObkService::StartWeb(const ServiceConfig& config)
     MemberPages(m_store, keys).AddRoutes(routes);
     ListeningLogPages(m_store, keys).AddRoutes(routes);
     ProgrammePages(*m_addresses, clock).AddRoutes(routes);
-    ChatListPages(*m_addresses).AddRoutes(routes);
+    ChatListPages(*m_addresses, RoomPorts()).AddRoutes(routes);
     LivePages(m_store, keys, clock, config.streamDir, config.peerStreams).AddRoutes(routes);
     TitlePage(clock).AddRoutes(routes);
     TabMenuStrip(*m_addresses).AddRoutes(routes);
@@ -181,10 +224,20 @@ void ObkService::Stop()
     // The servers go first: their request threads use the store and the log, and push to the chat server.
     m_https.reset();
     m_http.reset();
+    m_rooms.clear();
     m_notify.Stop();
     m_addresses.reset();
     m_log.Close();
     m_store.Close();
+}
+
+std::vector<int> ObkService::RoomPorts() const
+{
+    std::vector<int> ports;
+    for (const std::unique_ptr<RoomServer>& room : m_rooms) {
+        ports.push_back(room->Port());
+    }
+    return ports;
 }
 
 int ObkService::HttpPort() const

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "service/chat/NotifyServer.h"
+#include "service/chat/RoomServer.h"
 #include "service/server/DataFolder.h"
 #include "service/server/RequestLog.h"
 #include "service/server/ServiceConfig.h"
@@ -16,8 +18,8 @@ class ListeningServer;
 class ServiceAddresses;
 
 // The stand-in of the broadcaster's web service: one route table served over http and over https on the
-// loopback host, with its certificates, store and request log in the data folder, and the notification chat
-// server on the same store (or that chat server alone). Start and Stop are called from one thread; requests are
+// loopback host, with its certificates, store and request log in the data folder, and the chat servers (the
+// notification server and the room servers) on the same store, or the chat servers alone. Start and Stop are called from one thread; requests are
 // answered on the servers' own threads in between.
 class ObkService {
 public:
@@ -34,6 +36,8 @@ public:
     int HttpsPort() const;
     // The notification chat server's bound port.
     int ChatPort() const { return m_notify.Port(); }
+    // The room servers' bound ports, in the order they were asked for; empty while stopped.
+    std::vector<int> RoomPorts() const;
     // Where the web side pushes notifications to logged-in listeners.
     NotifyServer& Notifications() { return m_notify; }
     // Absolute paths into the data folder.
@@ -48,6 +52,7 @@ public:
 
 private:
     bool StartChat(const ServiceConfig& config);
+    bool StartRooms(const ServiceConfig& config, const ChatIdentity& identity);
     bool StartWeb(const ServiceConfig& config);
     bool Fail(std::string error);
 
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<ListeningServer> m_https;
     std::unique_ptr<ServiceAddresses> m_addresses;
     NotifyServer m_notify;
+    std::vector<std::unique_ptr<RoomServer>> m_rooms;
     std::string m_error;
 };
 

@@ -69,9 +69,11 @@ int main(int argc, char** argv)
                   << "descriptor-http " << service.HttpDescriptorAddress() << "\n"
                   << "ca " << service.CaPath() << "\n";
     }
-    std::cout << "chat " << config->host << ":" << service.ChatPort() << "\n"
-              << "ready\n"
-              << std::flush;
+    std::cout << "chat " << config->host << ":" << service.ChatPort() << "\n";
+    for (const int port : service.RoomPorts()) {
+        std::cout << "room " << config->host << ":" << port << "\n";
+    }
+    std::cout << "ready\n" << std::flush;
 
     int stopSignal = 0;
     if (sigwait(&stopSignals, &stopSignal) != 0) {

@@ -19,11 +19,19 @@ std::optional<ChatIdentity::Member> ChatIdentity::Check(const std::string& userI
     if (!owner || *owner != userId) {
         return std::nullopt;
     }
+    return Find(userId);
+}
+
+std::optional<ChatIdentity::Member> ChatIdentity::Find(const std::string& userId) const
+{
+    if (userId.empty()) {
+        return std::nullopt;
+    }
     const std::optional<Store::Member> member = m_store.FindMember(userId);
     if (!member) {
         return std::nullopt;
     }
-    return Member{userId, util::Cp949::FromUtf8Lossy(member->displayName)};
+    return Member{member->userId, util::Cp949::FromUtf8Lossy(member->displayName)};
 }
 
 }  // namespace obk

@@ -23,6 +23,8 @@ public:
 
     // The member when the key is current and theirs; empty otherwise, and for an empty id.
     std::optional<Member> Check(const std::string& userId, const std::string& sessionKey) const;
+    // The member with this id, whatever their session; for naming a user to others.
+    std::optional<Member> Find(const std::string& userId) const;
 
 private:
     Store& m_store;

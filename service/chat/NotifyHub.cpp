@@ -3,7 +3,6 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Lib/chat/ChatPacket.h"
 #include "Lib/chat/MtClose.h"
@@ -12,9 +11,9 @@
 #include "Lib/chat/MtLoginReq.h"
 #include "Lib/chat/MtReloginAck.h"
 #include "Lib/chat/MtReloginReq.h"
-#include "Lib/common/CApiTcpSetting.h"
 #include "Lib/socket/CApiBaseMplexer.h"
 #include "Lib/util/CApiSerial.h"
+#include "service/chat/ChatListening.h"
 #include "service/chat/NotifyOrder.h"
 
 namespace obk {
@@ -37,34 +36,6 @@ void* LinkObjOf(std::int64_t token)
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(token));
 }
 
-CApiTcpSetting ListenSetting(const std::string& host, int port)
-{
-    CApiTcpSetting setting;
-    setting.m_nListenPort = port;
-    std::snprintf(setting.m_szIP, sizeof setting.m_szIP, "%s", host.c_str());
-    std::snprintf(setting.m_szMgrName, sizeof setting.m_szMgrName, "%s", "NotifyServer");
-    setting.m_nMaxSockPktSize = kMostPacketBytes;
-    setting.m_nMaxPendingSize = kMostQueuedBytes;
-    return setting;
-}
-
-// A quarter of the login limit, so a silent client goes within a quarter past it, kept between the plexer's
-// clock grain and a second.
-int SweepInterval(std::chrono::milliseconds loginLimit)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(loginLimit.count() / 4, CApiBaseMplexer::enClockGrain, 1000));
-}
-
-int BoundPort(const CApiBaseMplexer& plexer)
-{
-    for (int slot = 0; slot < CApiBaseMplexer::enListenCount; ++slot) {
-        if (const int port = plexer.GetListenPort(slot)) {
-            return port;
-        }
-    }
-    return 0;
-}
-
 // A fresh token for the listener's record; never all zeros, which the client holds before its first answer.
 void FillUnique(UserRecord& record)
 {
@@ -83,29 +54,17 @@ NotifyHub::NotifyHub(Setup setup, ChatIdentity identity)
 {
 }
 
-int NotifyHub::WaitListening(std::chrono::milliseconds limit)
-{
-    std::unique_lock lock(m_mutex);
-    m_changed.wait_for(lock, limit, [this] { return m_start != Start::Pending; });
-    return m_start == Start::Listening ? m_port : 0;
-}
-
-bool NotifyHub::WaitDrained(std::chrono::milliseconds limit)
-{
-    std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, limit, [this] { return m_drained; });
-}
-
 void NotifyHub::OnPlexerStarted(std::uint32_t, CApiPlexerHandle* handle)
 {
     m_plexer = static_cast<CApiBaseMplexer*>(handle);
-    const CApiTcpSetting setting = ListenSetting(m_setup.host, m_setup.port);
+    const CApiTcpSetting setting = ChatListening::Setting(m_setup.host, m_setup.port, "NotifyServer",
+                                                          {kMostPacketBytes, kMostQueuedBytes});
     if (!m_manager.Attach(kControlId, m_plexer, -1, &setting)) {
-        SignalStart(Start::Failed, 0);
+        m_signals.Failed();
         return;
     }
-    m_plexer->SetTimer(kControlId, kSweepTimer, SweepInterval(m_setup.loginLimit));
-    SignalStart(Start::Listening, BoundPort(*m_plexer));
+    m_plexer->SetTimer(kControlId, kSweepTimer, ChatListening::SweepInterval(m_setup.loginLimit));
+    m_signals.Listening(ChatListening::BoundPort(*m_plexer));
 }
 
 void NotifyHub::OnPlexerClosed(std::uint32_t)
@@ -309,22 +268,11 @@ void NotifyHub::Drop(std::int64_t token)
     }
 }
 
-void NotifyHub::SignalStart(Start start, int port)
-{
-    std::lock_guard lock(m_mutex);
-    m_start = start;
-    m_port = port;
-    m_changed.notify_all();
-}
-
 void NotifyHub::SignalDrainedWhenEmpty()
 {
-    if (!m_closingAll || !m_links.Empty()) {
-        return;
+    if (m_closingAll && m_links.Empty()) {
+        m_signals.Drained();
     }
-    std::lock_guard lock(m_mutex);
-    m_drained = true;
-    m_changed.notify_all();
 }
 
 }  // namespace obk

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "Lib/socket/CApiPlexerOwner.h"
 #include "Lib/socket/CApiSockManager.h"
 #include "Lib/thread/CApiTcpEventSink.h"
+#include "service/chat/ChatHubSignals.h"
 #include "service/chat/ChatIdentity.h"
 #include "service/chat/NotifyLinks.h"
 
@@ -34,11 +33,8 @@ public:
 
     NotifyHub(Setup setup, ChatIdentity identity);
 
-    // Any thread: the bound port once the plexer listens, 0 when it could not, after at most the time given
-    // (0 then too).
-    int WaitListening(std::chrono::milliseconds limit);
-    // Any thread: true once every link has closed after the farewell, within the time given.
-    bool WaitDrained(std::chrono::milliseconds limit);
+    // Any thread: how the start and the farewell went.
+    ChatHubSignals& Signals() { return m_signals; }
 
     void OnPlexerStarted(std::uint32_t plexerId, CApiPlexerHandle* handle) override;
     void OnPlexerClosed(std::uint32_t plexerId) override;
@@ -55,8 +51,6 @@ public:
     bool OnSinkTrace(int ctrlId, char* buffer, int size) override;
 
 private:
-    enum class Start { Pending, Listening, Failed };
-
     void OnLogin(std::int64_t token, const std::uint8_t* packet, int size);
     void OnRelogin(std::int64_t token, const std::uint8_t* packet, int size);
     // Makes the link its member's live one, telling a link it replaces that the member logged in elsewhere.
@@ -71,7 +65,6 @@ private:
     void Finish(std::int64_t token);
     // Ends the link now.
     void Drop(std::int64_t token);
-    void SignalStart(Start start, int port);
     void SignalDrainedWhenEmpty();
 
     Setup m_setup;
@@ -80,12 +73,7 @@ private:
     CApiSockManager m_manager;
     NotifyLinks m_links;
     bool m_closingAll = false;
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    Start m_start = Start::Pending;
-    int m_port = 0;
-    bool m_drained = false;
+    ChatHubSignals m_signals;
 };
 
 }  // namespace obk

@@ -43,7 +43,7 @@ bool NotifyServer::Start(const Options& options, ChatIdentity identity)
     if (!plexer->Start(kPlexerId, 0, hub.get())) {
         return false;
     }
-    const int port = hub->WaitListening(kStartLimit);
+    const int port = hub->Signals().WaitListening(kStartLimit);
     if (port == 0) {
         plexer.reset();
         return false;
@@ -67,7 +67,7 @@ void NotifyServer::Stop()
         return;
     }
     if (plexer->PostItem(NotifyOrder::CloseAll(NotifyHub::kControlId)) == 1) {
-        m_hub->WaitDrained(kFarewellLimit);
+        m_hub->Signals().WaitDrained(kFarewellLimit);
     }
     // The hub goes after the plexer, whose thread calls it until the plexer has shut down.
     plexer.reset();

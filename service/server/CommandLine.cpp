@@ -18,12 +18,46 @@ bool ParsePort(const std::string& text, int& port)
     return true;
 }
 
+// One port or several joined by commas, each a room server of its own.
+bool ParsePorts(const std::string& text, std::vector<int>& ports)
+{
+    std::vector<int> parsed;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', from);
+        int port = 0;
+        if (!ParsePort(text.substr(from, comma - from), port)) {
+            return false;
+        }
+        parsed.push_back(port);
+        if (comma == std::string::npos) {
+            break;
+        }
+        from = comma + 1;
+    }
+    ports = std::move(parsed);
+    return true;
+}
+
+bool ParseCount(const std::string& text, int& count)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < 1) {
+        return false;
+    }
+    count = value;
+    return true;
+}
+
 }  // namespace
 
 std::optional<ServiceConfig> CommandLine::Parse(const std::vector<std::string>& arguments, std::string& error)
 {
     ServiceConfig config;
     config.chatPort = kDefaultChatPort;
+    config.roomPorts = {kDefaultRoomPort};
     bool haveData = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
@@ -49,6 +83,10 @@ std::optional<ServiceConfig> CommandLine::Parse(const std::vector<std::string>& 
             valid = ParsePort(value, config.httpsPort);
         } else if (option == "--chat-port") {
             valid = ParsePort(value, config.chatPort);
+        } else if (option == "--room-port") {
+            valid = ParsePorts(value, config.roomPorts);
+        } else if (option == "--room-capacity") {
+            valid = ParseCount(value, config.roomCapacity);
         } else if (option == "--offer-version") {
             config.offerVersion = value;
         } else if (option == "--server-time") {
@@ -80,10 +118,13 @@ std::optional<ServiceConfig> CommandLine::Parse(const std::vector<std::string>& 
 const char* CommandLine::Usage()
 {
     return "usage: obk-service --data DIR [--host 127.0.0.1] [--http-port N] [--https-port N] [--chat-port N]\n"
-           "                   [--offer-version V] [--server-time YYYYMMDDhhmmss] [--peer-streams on|off]\n"
-           "       obk-service --chat-only --data DIR [--host 127.0.0.1] [--chat-port N]   (the chat server alone)\n"
+           "                   [--room-port N[,N...]] [--room-capacity N] [--offer-version V]\n"
+           "                   [--server-time YYYYMMDDhhmmss] [--peer-streams on|off]\n"
+           "       obk-service --chat-only --data DIR [--host 127.0.0.1] [--chat-port N] [--room-port N[,N...]]\n"
+           "                   [--room-capacity N]   (the chat servers alone)\n"
            "       obk-service --data DIR --add-listener ID [--name NAME]   (the password on standard input)\n"
-           "A port of 0 listens on any free port.\n";
+           "A port of 0 listens on any free port. Each room port is a room server of its own; the rooms are dealt\n"
+           "to them in turn.\n";
 }
 
 }  // namespace obk

@@ -14,6 +14,8 @@ class CommandLine {
 public:
     // Where the client looks for the notification chat server when the descriptor names no port.
     static constexpr int kDefaultChatPort = 22220;
+    // Where the room list puts the chat rooms by default.
+    static constexpr int kDefaultRoomPort = 22230;
 
     // The arguments after the program name. An empty optional with the reason in `error` when they do not
     // parse or --data is missing.

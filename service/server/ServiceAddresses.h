@@ -17,6 +17,7 @@ public:
     // True for dotted IPv4 addresses in 127.0.0.0/8. Host names are refused, as they may resolve elsewhere.
     static bool IsLoopbackHost(const std::string& host);
 
+    const std::string& Host() const { return m_host; }
     int HttpPort() const { return m_httpPort; }
     int HttpsPort() const { return m_httpsPort; }
 

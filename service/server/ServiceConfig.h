@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace obk {
 
@@ -17,9 +18,14 @@ struct ServiceConfig {
     int httpsPort = 18443;
     // The notification chat server's; the descriptor's server lists name the port it is bound to.
     int chatPort = 0;
+    // The room servers', one server each; the room list deals the rooms to them in turn and names the ports
+    // they are bound to.
+    std::vector<int> roomPorts = {0};
+    // Members a chat room takes at once.
+    int roomCapacity = 200;
     // A chat connection that has not logged in by then is closed.
     std::chrono::milliseconds chatLoginLimit {30000};
-    // Only the chat server runs, on the store of the data folder, as a process of its own beside the web side.
+    // Only the chat servers run, on the store of the data folder, as a process of its own beside the web side.
     bool chatOnly = false;
     // The program version the descriptor offers; a newer one than the client's sends it down the update path.
     std::string offerVersion = "2.056";

@@ -26,7 +26,7 @@ void ProgramAgainstService::SetUp()
     std::filesystem::permissions(m_root + "/runtime", std::filesystem::perms::owner_all);
 
     std::vector<std::string> arguments = {"--data", m_root + "/service", "--http-port", "0",
-                                          "--https-port", "0", "--chat-port", "0"};
+                                          "--https-port", "0", "--chat-port", "0", "--room-port", "0"};
     for (const std::string& option : ServiceOptions()) {
         arguments.push_back(option);
     }

@@ -14,6 +14,8 @@ TEST(CommandLine, DefaultsAreThoseOfTheDemo)
     EXPECT_EQ(config->httpPort, 18080);
     EXPECT_EQ(config->httpsPort, 18443);
     EXPECT_EQ(config->chatPort, 22220);
+    EXPECT_EQ(config->roomPorts, std::vector<int>{22230});
+    EXPECT_EQ(config->roomCapacity, 200);
     EXPECT_EQ(config->offerVersion, "2.056");
     EXPECT_EQ(config->serverTime, "");
     EXPECT_FALSE(config->peerStreams);
@@ -25,7 +27,8 @@ TEST(CommandLine, TakesEveryOption)
     std::string error;
     const std::optional<obk::ServiceConfig> config = obk::CommandLine::Parse(
         {"--host", "127.0.0.2", "--http-port", "0", "--https-port", "65535", "--chat-port", "22221",
-         "--offer-version", "2.1", "--server-time", "20270315093000", "--peer-streams", "on", "--data", "rel/dir"},
+         "--room-port", "0", "--room-capacity", "1000", "--offer-version", "2.1", "--server-time", "20270315093000",
+         "--peer-streams", "on", "--data", "rel/dir"},
         error);
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->dataDir, "rel/dir");
@@ -33,6 +36,8 @@ TEST(CommandLine, TakesEveryOption)
     EXPECT_EQ(config->httpPort, 0);
     EXPECT_EQ(config->httpsPort, 65535);
     EXPECT_EQ(config->chatPort, 22221);
+    EXPECT_EQ(config->roomPorts, std::vector<int>{0});
+    EXPECT_EQ(config->roomCapacity, 1000);
     EXPECT_EQ(config->offerVersion, "2.1");
     EXPECT_EQ(config->serverTime, "20270315093000");
     EXPECT_TRUE(config->peerStreams);
@@ -56,6 +61,25 @@ TEST(CommandLine, TakesTheChatServerAloneAsAFlagAnywhere)
     }
 }
 
+TEST(CommandLine, TakesSeveralRoomServersAsAListOfPorts)
+{
+    const struct {
+        const char* ports;
+        std::vector<int> parsed;
+    } cases[] = {
+        {"22230", {22230}},
+        {"22230,22231", {22230, 22231}},
+        {"0,0,0", {0, 0, 0}},
+    };
+    for (const auto& room : cases) {
+        std::string error;
+        const std::optional<obk::ServiceConfig> config =
+            obk::CommandLine::Parse({"--data", "/d", "--room-port", room.ports}, error);
+        ASSERT_TRUE(config) << room.ports << ": " << error;
+        EXPECT_EQ(config->roomPorts, room.parsed) << room.ports;
+    }
+}
+
 TEST(CommandLine, RefusesMalformedArguments)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -67,6 +91,15 @@ TEST(CommandLine, RefusesMalformedArguments)
         {"--data", "/d", "--http-port", "-1"},
         {"--data", "/d", "--https-port", "80x"},
         {"--data", "/d", "--chat-port", ""},
+        {"--data", "/d", "--room-port", ""},
+        {"--data", "/d", "--room-port", "22230,"},
+        {"--data", "/d", "--room-port", ",22230"},
+        {"--data", "/d", "--room-port", "22230,,22231"},
+        {"--data", "/d", "--room-port", "22230;22231"},
+        {"--data", "/d", "--room-port", "70000"},
+        {"--data", "/d", "--room-capacity", "0"},
+        {"--data", "/d", "--room-capacity", "-5"},
+        {"--data", "/d", "--room-capacity", "many"},
         {"--data", "/d", "--verbose", "1"},
         {"--data", "/d", "--peer-streams", "yes"},
         {"--data", "/d", "stray"},

@@ -221,7 +221,7 @@ TEST_F(ProgrammeListsTest, ChatListsNameARoomForEveryRadioProgramme)
             EXPECT_FALSE((*room)[1].empty());
             EXPECT_EQ((*room)[2], m_client->Address("mymsg.blackwordlisturl"));
             EXPECT_EQ((*room)[3], "127.0.0.1");
-            EXPECT_EQ((*room)[4], std::to_string(m_service.ChatPort()));
+            EXPECT_EQ((*room)[4], std::to_string(m_service.RoomPorts().at(0)));
             keys.insert((*room)[0]);
         }
         EXPECT_EQ(keys, planRooms[channel]);

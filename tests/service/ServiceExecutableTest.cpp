@@ -41,11 +41,11 @@ TEST(ServiceExecutable, PrintsItsAddressesServesThemAndStopsCleanlyOnSigterm)
     ASSERT_FALSE(dir.Path().empty());
     const std::string data = dir.Path() + "/data";
     ChildProcess service;
-    ASSERT_TRUE(service.Start(OBK_SERVICE_EXECUTABLE,
-                              {"--http-port", "0", "--https-port", "0", "--chat-port", "0", "--data", data}));
+    ASSERT_TRUE(service.Start(OBK_SERVICE_EXECUTABLE, {"--http-port", "0", "--https-port", "0", "--chat-port", "0",
+                                                       "--room-port", "0", "--data", data}));
 
     std::vector<std::string> lines;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         const std::optional<std::string> line = service.ReadLine(kStartLimit);
         ASSERT_TRUE(line) << "after " << i << " lines";
         lines.push_back(*line);
@@ -63,7 +63,10 @@ TEST(ServiceExecutable, PrintsItsAddressesServesThemAndStopsCleanlyOnSigterm)
     const std::optional<int> chatPort = PortIn(lines[3], "chat 127.0.0.1:", "");
     ASSERT_TRUE(chatPort) << lines[3];
     EXPECT_GT(*chatPort, 0);
-    EXPECT_EQ(lines[4], "ready");
+    const std::optional<int> roomPort = PortIn(lines[4], "room 127.0.0.1:", "");
+    ASSERT_TRUE(roomPort) << lines[4];
+    EXPECT_GT(*roomPort, 0);
+    EXPECT_EQ(lines[5], "ready");
 
     httplib::SSLClient secureClient("127.0.0.1", *securePort);
     secureClient.set_ca_cert_path(caPath.c_str());

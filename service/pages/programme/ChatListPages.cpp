@@ -1,9 +1,11 @@
 #include "service/pages/programme/ChatListPages.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "service/pages/programme/ProgrammeGrid.h"
+#include "service/pages/programme/ChatRoomPlan.h"
 #include "service/server/AnswerText.h"
 #include "service/server/RouteTable.h"
 
@@ -11,38 +13,24 @@ namespace obk {
 
 namespace {
 
-struct RadioChannel {
-    const char* name;
-    const char* dj;
-};
-
-constexpr RadioChannel kRadioChannels[] = {
-    {"LarkFM", "larkdj"},
-    {"PulseFM", "pulsedj"},
-};
-
-constexpr const char* kOperator = "obkadmin";
-constexpr const char* kDemoAdministratorRoom = "LK102";
-constexpr const char* kDemoListener = "demo";
-
 constexpr const char* kForbiddenWords[] = {
     "바보", "멍청이", "꺼져", "닥쳐", "도배", "광고문의", "stupid", "idiot", "shut up", "spam",
 };
 
-AnswerText Rooms(const ServiceAddresses& addresses)
+AnswerText Rooms(const ServiceAddresses& addresses, const std::vector<int>& roomPorts)
 {
-    const std::string server = addresses.ChatServer();
-    const std::size_t colon = server.rfind(':');
-    const std::string host = server.substr(0, colon);
-    const std::string port = server.substr(colon + 1);
     const std::string words = addresses.Http(ChatListPages::kForbiddenWordsPath);
+    const std::vector<ChatRoomPlan::Room> plan = ChatRoomPlan::Rooms(roomPorts.size());
     AnswerText rooms;
-    for (const RadioChannel& channel : kRadioChannels) {
-        const std::vector<const ProgrammeGrid::Slot*> programmes = ProgrammeGrid::Programmes(channel.name);
-        rooms.Line("[" + std::string(channel.name) + "]");
-        rooms.Line("count=" + std::to_string(programmes.size()));
-        for (const ProgrammeGrid::Slot* programme : programmes) {
-            rooms.Fields({ProgrammeGrid::RoomKey(programme->id), programme->title, words, host, port});
+    for (const char* channel : ChatRoomPlan::kChannels) {
+        const auto inChannel = [channel](const ChatRoomPlan::Room& room) { return std::string_view(room.channel) == channel; };
+        rooms.Line("[" + std::string(channel) + "]");
+        rooms.Line("count=" + std::to_string(std::count_if(plan.begin(), plan.end(), inChannel)));
+        for (const ChatRoomPlan::Room& room : plan) {
+            if (inChannel(room)) {
+                const std::string port = std::to_string(roomPorts.empty() ? 0 : roomPorts[room.server]);
+                rooms.Fields({room.key, room.title, words, addresses.Host(), port});
+            }
         }
     }
     return rooms;
@@ -51,15 +39,12 @@ AnswerText Rooms(const ServiceAddresses& addresses)
 AnswerText Administrators()
 {
     AnswerText administrators;
-    for (const RadioChannel& channel : kRadioChannels) {
-        for (const ProgrammeGrid::Slot* programme : ProgrammeGrid::Programmes(channel.name)) {
-            const std::string key = ProgrammeGrid::RoomKey(programme->id);
-            if (std::string_view(programme->id) == kDemoAdministratorRoom) {
-                administrators.Fields({key, programme->title, "3", channel.dj, kOperator, kDemoListener});
-            } else {
-                administrators.Fields({key, programme->title, "2", channel.dj, kOperator});
-            }
+    for (const ChatRoomPlan::Room& room : ChatRoomPlan::Rooms(1)) {
+        std::string line = room.key + ";" + room.title + ";" + std::to_string(room.administrators.size()) + ";";
+        for (const std::string& administrator : room.administrators) {
+            line += administrator + ";";
         }
+        administrators.Line(line);
     }
     return administrators;
 }
@@ -77,7 +62,7 @@ AnswerText ForbiddenWords()
 
 void ChatListPages::AddRoutes(RouteTable& routes) const
 {
-    routes.GetFixed(kRoomsPath, Rooms(m_addresses));
+    routes.GetFixed(kRoomsPath, Rooms(m_addresses, m_roomPorts));
     routes.GetFixed(kAdministratorsPath, Administrators());
     routes.GetFixed(kForbiddenWordsPath, ForbiddenWords());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "service/server/ServiceAddresses.h"
 
 namespace obk {
@@ -8,23 +10,27 @@ class RouteTable;
 
 // The lists the client reads for the chat rooms, one room per programme of the two radio channels:
 //   the rooms, a section per channel, "count=<n>" and n lines "<room key>;<title>;<forbidden word list>;
-//     <chat server address>;<port>;";
-//   the room administrators, "<room key>;<title>;<n>;<id 1>;...;<id n>;": the channel's DJ and the
-//     broadcaster's operator, and on the morning show the demo listener, so that a demo can use the
-//     administrator's commands;
+//     <room server address>;<port>;", each naming the port its room server is bound to;
+//   the room administrators, "<room key>;<title>;<n>;<id 1>;...;<id n>;";
 //   the forbidden words, one per line.
+// Rooms and administrators come from ChatRoomPlan, as the room servers' do.
 class ChatListPages {
 public:
     static constexpr const char* kRoomsPath = "/tonlet/chatchannels.txt";
     static constexpr const char* kAdministratorsPath = "/tonlet/chatadmins.txt";
     static constexpr const char* kForbiddenWordsPath = "/tonlet/blackwords.txt";
 
-    explicit ChatListPages(const ServiceAddresses& addresses) : m_addresses(addresses) {}
+    // The bound ports of the room servers, in the plan's order.
+    ChatListPages(const ServiceAddresses& addresses, std::vector<int> roomPorts)
+        : m_addresses(addresses), m_roomPorts(std::move(roomPorts))
+    {
+    }
 
     void AddRoutes(RouteTable& routes) const;
 
 private:
     ServiceAddresses m_addresses;
+    std::vector<int> m_roomPorts;
 };
 
 }  // namespace obk

@@ -1,0 +1,383 @@
+#include "service/chat/RoomHub.h"
+
+#include "Lib/chat/ChatPacket.h"
+#include "Lib/chat/MtAdminCommand.h"
+#include "Lib/chat/MtChatLine.h"
+#include "Lib/chat/MtChatSend.h"
+#include "Lib/chat/MtClose.h"
+#include "Lib/chat/MtMemberNotify.h"
+#include "Lib/chat/MtRoomLoginAck.h"
+#include "Lib/chat/MtRoomLoginReq.h"
+#include "Lib/socket/CApiBaseMplexer.h"
+#include "Lib/util/CApiSerial.h"
+#include "Lib/util/TextCase.h"
+#include "service/chat/ChatListening.h"
+
+namespace obk {
+
+namespace {
+
+constexpr int kSweepTimer = 20;
+// Markup, names and the fixed fields of a line; nothing a client sends this server is larger.
+constexpr int kMostPacketBytes = 16 * 1024;
+// A busy room sends each member every line; a member who stops reading is let go past this.
+constexpr int kMostQueuedBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMostMarkupBytes = 4 * 1024;
+constexpr std::size_t kMostNameBytes = 64;
+// Any other non-zero result is a failed entry to the client.
+constexpr std::int32_t kRefused = 1;
+
+std::int64_t TokenOf(void* linkObj)
+{
+    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(linkObj));
+}
+
+void* LinkObjOf(std::int64_t token)
+{
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(token));
+}
+
+UserRecordProfile ProfileOf(const std::string& userId, const std::string& displayName)
+{
+    UserRecordProfile profile;
+    profile.id = userId;
+    profile.text3 = displayName;
+    return profile;
+}
+
+bool WithinCaps(const MtChatSend& line)
+{
+    return line.lineMarkup.size() <= kMostMarkupBytes && line.nickname.size() <= kMostNameBytes &&
+           line.colourName.size() <= kMostNameBytes && line.spareText1.size() <= kMostNameBytes &&
+           line.spareText2.size() <= kMostNameBytes;
+}
+
+}  // namespace
+
+RoomHub::RoomHub(Setup setup, ChatIdentity identity)
+    : m_setup(std::move(setup)), m_identity(std::move(identity)), m_manager(GetRelay())
+{
+    for (const RoomSetup& room : m_setup.rooms) {
+        m_rooms.try_emplace(util::ToUpperAscii(room.key), room.administrators, m_setup.limits);
+    }
+}
+
+void RoomHub::OnPlexerStarted(std::uint32_t, CApiPlexerHandle* handle)
+{
+    m_plexer = static_cast<CApiBaseMplexer*>(handle);
+    const CApiTcpSetting setting = ChatListening::Setting(m_setup.host, m_setup.port, "RoomServer",
+                                                          {kMostPacketBytes, kMostQueuedBytes});
+    if (!m_manager.Attach(kControlId, m_plexer, -1, &setting)) {
+        m_signals.Failed();
+        return;
+    }
+    m_plexer->SetTimer(kControlId, kSweepTimer, ChatListening::SweepInterval(m_setup.loginLimit));
+    m_signals.Listening(ChatListening::BoundPort(*m_plexer));
+}
+
+void RoomHub::OnPlexerClosed(std::uint32_t)
+{
+    m_plexer = nullptr;
+}
+
+bool RoomHub::OnPlexerMessage(std::uint32_t, CApiPlexerItem*)
+{
+    return false;
+}
+
+void RoomHub::OnPlexerTimer(std::uint32_t, int)
+{
+}
+
+void* RoomHub::OnSinkAccept(int, void* conn, const char*)
+{
+    if (m_closingAll) {
+        return nullptr;
+    }
+    return LinkObjOf(m_links.Add(conn, RoomLinks::Clock::now()));
+}
+
+void RoomHub::OnSinkPacket(int, void* linkObj, const std::uint8_t* packet, int size, std::int32_t)
+{
+    const std::int64_t token = TokenOf(linkObj);
+    const RoomLinks::Link* link = m_links.Find(token);
+    if (link == nullptr || link->state == RoomLinks::State::Closing) {
+        return;
+    }
+    const std::int32_t type = ChatPacket::TypeOf(packet, size);
+    if (type == MtRoomLoginReq::kId && link->state == RoomLinks::State::Waiting) {
+        OnLogin(token, packet, size);
+    } else if (type == MtChatSend::kId && link->state == RoomLinks::State::Seated) {
+        OnChat(token, packet, size);
+    } else if (type == MtAdminCommand::kId && link->state == RoomLinks::State::Seated) {
+        OnAdmin(token, packet, size);
+    } else {
+        // Nothing else belongs on a room link, in this order: whoever sends it is no client of ours.
+        Drop(token);
+    }
+}
+
+void RoomHub::OnSinkConnClosed(int, void* linkObj)
+{
+    const std::int64_t token = TokenOf(linkObj);
+    Vacate(token);
+    m_links.Remove(token);
+    SignalDrainedWhenEmpty();
+}
+
+void RoomHub::OnSinkConnected(int, void*)
+{
+}
+
+int RoomHub::OnSinkTimer(int, int timerId)
+{
+    if (timerId == kSweepTimer) {
+        SweepWaiting();
+    }
+    return 0;
+}
+
+void RoomHub::OnSinkClosed(int)
+{
+    m_links = RoomLinks();
+    SignalDrainedWhenEmpty();
+}
+
+void RoomHub::OnSinkMessage(int, CApiPlexerItem*)
+{
+    SayFarewell();
+}
+
+bool RoomHub::OnSinkTrace(int, char*, int)
+{
+    return false;
+}
+
+// A request that does not read to its end is no login: the link ends without an answer.
+void RoomHub::OnLogin(std::int64_t token, const std::uint8_t* packet, int size)
+{
+    MtRoomLoginReq request;
+    if (!ChatPacket::Read(packet, size, request) || request.WasTruncated()) {
+        Drop(token);
+        return;
+    }
+    const std::optional<ChatIdentity::Member> member =
+        m_identity.Check(request.record.id, request.record.sessionKey);
+    ChatRoom* room = RoomOf(request.roomKey);
+    if (!member || room == nullptr) {
+        Refuse(token, request.record.id, kRefused);
+        return;
+    }
+    Evict(*room, member->userId);
+    if (room->Full()) {
+        Refuse(token, member->userId, MtRoomLoginAck::enRoomFull);
+        return;
+    }
+    const RoomLinks::Link* link = m_links.Find(token);
+    const int seat = room->Enter(token, link->conn, member->userId, member->displayName, ChatRoom::Clock::now());
+    m_links.Seat(token, util::ToUpperAscii(request.roomKey), seat);
+
+    MtRoomLoginAck answer;
+    answer.result = MtRoomLoginAck::enEntered;
+    answer.record = request.record;
+    answer.record.id = member->userId;
+    answer.record.text3 = member->displayName;
+    answer.seat = seat;
+    answer.headCount = room->HeadCount();
+    answer.chatAllowed = room->Frozen() ? 0 : 1;
+    Send(token, answer);
+
+    MtMemberNotify entered;
+    entered.kind = MtMemberNotify::enEntered;
+    entered.member = ProfileOf(member->userId, member->displayName);
+    entered.headCount = room->HeadCount();
+    SendAll(room->Connections(seat), entered);
+}
+
+// The seat in the header is the client's word; the line belongs to the member of this connection.
+void RoomHub::OnChat(std::int64_t token, const std::uint8_t* packet, int size)
+{
+    MtChatLine line;
+    if (!ChatPacket::Read(packet, size, line.line) || line.line.WasTruncated()) {
+        Drop(token);
+        return;
+    }
+    ChatRoom* room = nullptr;
+    ChatRoom::Member* member = nullptr;
+    if (!SeatedMember(token, room, member)) {
+        return;
+    }
+    const ChatRoom::Clock::time_point now = ChatRoom::Clock::now();
+    if ((room->Frozen() && !member->administrator) || room->IsMuted(member->userId, now) ||
+        !WithinCaps(line.line) || !member->gate.Take(now)) {
+        return;
+    }
+    line.sender = ProfileOf(member->userId, member->displayName);
+    line.line.displayName = member->displayName;
+    line.line.adminFlag = member->administrator ? 1 : 0;
+    SendAll(room->Connections(), line);
+}
+
+void RoomHub::OnAdmin(std::int64_t token, const std::uint8_t* packet, int size)
+{
+    MtAdminCommand command;
+    if (!ChatPacket::Read(packet, size, command) || command.WasTruncated()) {
+        Drop(token);
+        return;
+    }
+    ChatRoom* room = nullptr;
+    ChatRoom::Member* member = nullptr;
+    if (!SeatedMember(token, room, member) || !member->administrator) {
+        return;
+    }
+    MtAdminCommand told;
+    told.op = command.op;
+    switch (command.op) {
+    case MtAdminCommand::enFreeze:
+    case MtAdminCommand::enRelease:
+        room->SetFrozen(command.op == MtAdminCommand::enFreeze);
+        break;
+    case MtAdminCommand::enMute:
+        if (!MuteTarget(*room, command.target.id, told.target)) {
+            return;
+        }
+        room->Mute(told.target.id, ChatRoom::Clock::now() + m_setup.muteTime);
+        break;
+    default:
+        return;
+    }
+    SendAll(room->Connections(), told);
+}
+
+void RoomHub::Refuse(std::int64_t token, const std::string& userId, std::int32_t result)
+{
+    MtRoomLoginAck answer;
+    answer.result = result;
+    answer.record.id = userId;
+    Send(token, answer);
+    Finish(token);
+}
+
+void RoomHub::Evict(ChatRoom& room, const std::string& userId)
+{
+    if (const ChatRoom::Member* earlier = room.At(room.SeatOf(userId))) {
+        Drop(earlier->token);
+    }
+}
+
+void RoomHub::Vacate(std::int64_t token)
+{
+    ChatRoom* room = nullptr;
+    ChatRoom::Member* member = nullptr;
+    if (!SeatedMember(token, room, member)) {
+        return;
+    }
+    const RoomLinks::Link* link = m_links.Find(token);
+    const std::optional<ChatRoom::Member> gone = room->Leave(link->seat);
+    m_links.MarkClosing(token);
+    if (m_closingAll) {
+        return;
+    }
+    MtMemberNotify left;
+    left.kind = MtMemberNotify::enLeft;
+    left.member = ProfileOf(gone->userId, gone->displayName);
+    left.headCount = room->HeadCount();
+    SendAll(room->Connections(), left);
+}
+
+bool RoomHub::SeatedMember(std::int64_t token, ChatRoom*& room, ChatRoom::Member*& member)
+{
+    const RoomLinks::Link* link = m_links.Find(token);
+    if (link == nullptr || link->state != RoomLinks::State::Seated) {
+        return false;
+    }
+    room = RoomOf(link->roomKey);
+    member = room != nullptr ? room->At(link->seat) : nullptr;
+    return member != nullptr;
+}
+
+// A member of the room is named as the room knows them; anyone else as the store does.
+bool RoomHub::MuteTarget(ChatRoom& room, const std::string& userId, UserRecordProfile& target) const
+{
+    if (const ChatRoom::Member* member = room.At(room.SeatOf(userId))) {
+        target.id = member->userId;
+        target.text3 = member->displayName;
+        return true;
+    }
+    const std::optional<ChatIdentity::Member> known = m_identity.Find(userId);
+    if (!known) {
+        return false;
+    }
+    target.id = known->userId;
+    target.text3 = known->displayName;
+    return true;
+}
+
+ChatRoom* RoomHub::RoomOf(const std::string& key)
+{
+    const auto found = m_rooms.find(util::ToUpperAscii(key));
+    return found == m_rooms.end() ? nullptr : &found->second;
+}
+
+void RoomHub::SweepWaiting()
+{
+    for (const std::int64_t token : m_links.WaitingSince(RoomLinks::Clock::now() - m_setup.loginLimit)) {
+        Drop(token);
+    }
+}
+
+void RoomHub::SayFarewell()
+{
+    m_closingAll = true;
+    for (const std::int64_t token : m_links.Open()) {
+        MtClose farewell;
+        Send(token, farewell);
+        Finish(token);
+    }
+    SignalDrainedWhenEmpty();
+}
+
+bool RoomHub::Send(std::int64_t token, ChatMessage& message)
+{
+    const RoomLinks::Link* link = m_links.Find(token);
+    CApiSerial packet;
+    return link != nullptr && ChatPacket::Build(packet, message, ChatPacket::kNoSeat) &&
+           m_manager.SendOne(link->conn, packet.GetData(), packet.GetSize(), false);
+}
+
+// The packet is made once for the whole room.
+void RoomHub::SendAll(const std::vector<void*>& connections, ChatMessage& message)
+{
+    CApiSerial packet;
+    if (!connections.empty() && ChatPacket::Build(packet, message, ChatPacket::kNoSeat)) {
+        m_manager.SendMany(connections.data(), static_cast<int>(connections.size()), packet.GetData(),
+                           packet.GetSize(), false);
+    }
+}
+
+void RoomHub::Finish(std::int64_t token)
+{
+    Vacate(token);
+    if (const RoomLinks::Link* link = m_links.Find(token)) {
+        m_manager.Shutdown(link->conn);
+        m_links.MarkClosing(token);
+    }
+}
+
+void RoomHub::Drop(std::int64_t token)
+{
+    Vacate(token);
+    if (const RoomLinks::Link* link = m_links.Find(token)) {
+        m_links.MarkClosing(token);
+        m_manager.CloseSock(link->conn);
+    }
+}
+
+void RoomHub::SignalDrainedWhenEmpty()
+{
+    if (m_closingAll && m_links.Empty()) {
+        m_signals.Drained();
+    }
+}
+
+}  // namespace obk

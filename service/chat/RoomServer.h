@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "service/chat/ChatIdentity.h"
+#include "service/chat/FloodGate.h"
+
+class CApiThrMplexer;
+
+namespace obk {
+
+class RoomHub;
+
+// A chat room server: the rooms of the room list that name its port, each with its members, its administrators'
+// freeze and mutes, on a plexer thread of its own. Start and Stop come from one thread.
+class RoomServer {
+public:
+    static constexpr int kDefaultCapacity = 200;
+
+    struct Room {
+        std::string key;
+        std::vector<std::string> administrators;
+    };
+
+    struct Options {
+        std::string host = "127.0.0.1";
+        // 0 listens on any free port.
+        int port = 0;
+        std::vector<Room> rooms;
+        // Members a room takes at once.
+        int capacity = kDefaultCapacity;
+        // How fast one member's lines may come.
+        FloodGate::Rate lineRate;
+        // A connection that has not entered a room by then is closed.
+        std::chrono::milliseconds loginLimit {30000};
+    };
+
+    RoomServer();
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // True once it listens; false, with nothing left running, when it cannot.
+    bool Start(const Options& options, ChatIdentity identity);
+    // Says MtClose to every connection and closes them, then ends the thread.
+    void Stop();
+    // The bound port; 0 while stopped.
+    int Port() const { return m_port; }
+
+private:
+    // The network library's headers stay out of this one, which the web side includes beside cpp-httplib's.
+    struct PlexerRelease {
+        void operator()(CApiThrMplexer* plexer) const;
+    };
+    using Plexer = std::unique_ptr<CApiThrMplexer, PlexerRelease>;
+
+    Plexer m_plexer;
+    std::unique_ptr<RoomHub> m_hub;
+    int m_port = 0;
+};
+
+}  // namespace obk
