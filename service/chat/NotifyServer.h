@@ -2,12 +2,11 @@
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "service/chat/ChatIdentity.h"
+#include "service/chat/HubThread.h"
 
-class CApiThrMplexer;
 class ChatMessage;
 
 namespace obk {
@@ -39,7 +38,7 @@ public:
     // Says MtClose to every connection and closes them, then ends the thread.
     void Stop();
     // The bound port; 0 while stopped.
-    int Port() const { return m_port; }
+    int Port() const { return m_thread.Port(); }
 
     // Each sends MtNotifyEnvelope with the notification to the user's live connection; false when the server does
     // not run. A user without a live connection misses it, as the listener's client asks for counts after its
@@ -50,18 +49,11 @@ public:
     bool PushFriendAdded(const std::string& userId, const std::string& roomKey, const std::string& fromUserId);
 
 private:
-    // The network library's headers stay out of this one, which the web side includes beside cpp-httplib's.
-    struct PlexerRelease {
-        void operator()(CApiThrMplexer* plexer) const;
-    };
-    using Plexer = std::unique_ptr<CApiThrMplexer, PlexerRelease>;
-
     bool Push(const std::string& userId, ChatMessage& inner);
 
-    std::mutex m_mutex;  // guards the plexer against pushes during Stop
-    Plexer m_plexer;
+    // Declared before the thread, which calls it until the thread has ended.
     std::unique_ptr<NotifyHub> m_hub;
-    int m_port = 0;
+    HubThread m_thread;
 };
 
 }  // namespace obk

@@ -1,23 +1,17 @@
 #include "service/chat/RoomHub.h"
 
-#include "Lib/chat/ChatPacket.h"
 #include "Lib/chat/MtAdminCommand.h"
 #include "Lib/chat/MtChatLine.h"
 #include "Lib/chat/MtChatSend.h"
-#include "Lib/chat/MtClose.h"
 #include "Lib/chat/MtMemberNotify.h"
 #include "Lib/chat/MtRoomLoginAck.h"
 #include "Lib/chat/MtRoomLoginReq.h"
-#include "Lib/socket/CApiBaseMplexer.h"
-#include "Lib/util/CApiSerial.h"
 #include "Lib/util/TextCase.h"
-#include "service/chat/ChatListening.h"
 
 namespace obk {
 
 namespace {
 
-constexpr int kSweepTimer = 20;
 // Markup, names and the fixed fields of a line; nothing a client sends this server is larger.
 constexpr int kMostPacketBytes = 16 * 1024;
 // A busy room sends each member every line; a member who stops reading is let go past this.
@@ -26,16 +20,6 @@ constexpr std::size_t kMostMarkupBytes = 4 * 1024;
 constexpr std::size_t kMostNameBytes = 64;
 // Any other non-zero result is a failed entry to the client.
 constexpr std::int32_t kRefused = 1;
-
-std::int64_t TokenOf(void* linkObj)
-{
-    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(linkObj));
-}
-
-void* LinkObjOf(std::int64_t token)
-{
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(token));
-}
 
 UserRecordProfile ProfileOf(const std::string& userId, const std::string& displayName)
 {
@@ -55,92 +39,13 @@ bool WithinCaps(const MtChatSend& line)
 }  // namespace
 
 RoomHub::RoomHub(Setup setup, ChatIdentity identity)
-    : m_setup(std::move(setup)), m_identity(std::move(identity)), m_manager(GetRelay())
+    : ListeningHub({setup.host, setup.port, "RoomServer", {kMostPacketBytes, kMostQueuedBytes}, setup.loginLimit}),
+      m_setup(std::move(setup)),
+      m_identity(std::move(identity))
 {
     for (const RoomSetup& room : m_setup.rooms) {
         m_rooms.try_emplace(util::ToUpperAscii(room.key), room.administrators, m_setup.limits);
     }
-}
-
-void RoomHub::OnPlexerStarted(std::uint32_t, CApiPlexerHandle* handle)
-{
-    m_plexer = static_cast<CApiBaseMplexer*>(handle);
-    const CApiTcpSetting setting = ChatListening::Setting(m_setup.host, m_setup.port, "RoomServer",
-                                                          {kMostPacketBytes, kMostQueuedBytes});
-    if (!m_manager.Attach(kControlId, m_plexer, -1, &setting)) {
-        m_signals.Failed();
-        return;
-    }
-    m_plexer->SetTimer(kControlId, kSweepTimer, ChatListening::SweepInterval(m_setup.loginLimit));
-    m_signals.Listening(ChatListening::BoundPort(*m_plexer));
-}
-
-void RoomHub::OnPlexerClosed(std::uint32_t)
-{
-    m_plexer = nullptr;
-}
-
-bool RoomHub::OnPlexerMessage(std::uint32_t, CApiPlexerItem*)
-{
-    return false;
-}
-
-void RoomHub::OnPlexerTimer(std::uint32_t, int)
-{
-}
-
-void* RoomHub::OnSinkAccept(int, void* conn, const char*)
-{
-    if (m_closingAll) {
-        return nullptr;
-    }
-    return LinkObjOf(m_links.Add(conn, RoomLinks::Clock::now()));
-}
-
-void RoomHub::OnSinkPacket(int, void* linkObj, const std::uint8_t* packet, int size, std::int32_t)
-{
-    const std::int64_t token = TokenOf(linkObj);
-    const RoomLinks::Link* link = m_links.Find(token);
-    if (link == nullptr || link->state == RoomLinks::State::Closing) {
-        return;
-    }
-    const std::int32_t type = ChatPacket::TypeOf(packet, size);
-    if (type == MtRoomLoginReq::kId && link->state == RoomLinks::State::Waiting) {
-        OnLogin(token, packet, size);
-    } else if (type == MtChatSend::kId && link->state == RoomLinks::State::Seated) {
-        OnChat(token, packet, size);
-    } else if (type == MtAdminCommand::kId && link->state == RoomLinks::State::Seated) {
-        OnAdmin(token, packet, size);
-    } else {
-        // Nothing else belongs on a room link, in this order: whoever sends it is no client of ours.
-        Drop(token);
-    }
-}
-
-void RoomHub::OnSinkConnClosed(int, void* linkObj)
-{
-    const std::int64_t token = TokenOf(linkObj);
-    Vacate(token);
-    m_links.Remove(token);
-    SignalDrainedWhenEmpty();
-}
-
-void RoomHub::OnSinkConnected(int, void*)
-{
-}
-
-int RoomHub::OnSinkTimer(int, int timerId)
-{
-    if (timerId == kSweepTimer) {
-        SweepWaiting();
-    }
-    return 0;
-}
-
-void RoomHub::OnSinkClosed(int)
-{
-    m_links = RoomLinks();
-    SignalDrainedWhenEmpty();
 }
 
 void RoomHub::OnSinkMessage(int, CApiPlexerItem*)
@@ -148,9 +53,19 @@ void RoomHub::OnSinkMessage(int, CApiPlexerItem*)
     SayFarewell();
 }
 
-bool RoomHub::OnSinkTrace(int, char*, int)
+void RoomHub::OnLinkPacket(std::int64_t token, const RoomLinks::Link& link, const std::uint8_t* packet, int size)
 {
-    return false;
+    const std::int32_t type = ChatPacket::TypeOf(packet, size);
+    if (type == MtRoomLoginReq::kId && link.state == RoomLinks::State::Waiting) {
+        OnLogin(token, packet, size);
+    } else if (type == MtChatSend::kId && link.state == RoomLinks::State::Seated) {
+        OnChat(token, packet, size);
+    } else if (type == MtAdminCommand::kId && link.state == RoomLinks::State::Seated) {
+        OnAdmin(token, packet, size);
+    } else {
+        // Nothing else belongs on a room link, in this order: whoever sends it is no client of ours.
+        Drop(token);
+    }
 }
 
 // A request that does not read to its end is no login: the link ends without an answer.
@@ -173,9 +88,9 @@ void RoomHub::OnLogin(std::int64_t token, const std::uint8_t* packet, int size)
         Refuse(token, member->userId, MtRoomLoginAck::enRoomFull);
         return;
     }
-    const RoomLinks::Link* link = m_links.Find(token);
+    const RoomLinks::Link* link = Kept().Find(token);
     const int seat = room->Enter(token, link->conn, member->userId, member->displayName, ChatRoom::Clock::now());
-    m_links.Seat(token, util::ToUpperAscii(request.roomKey), seat);
+    Kept().Seat(token, util::ToUpperAscii(request.roomKey), seat);
 
     MtRoomLoginAck answer;
     answer.result = MtRoomLoginAck::enEntered;
@@ -265,17 +180,17 @@ void RoomHub::Evict(ChatRoom& room, const std::string& userId)
     }
 }
 
-void RoomHub::Vacate(std::int64_t token)
+void RoomHub::OnLinkEnding(std::int64_t token)
 {
     ChatRoom* room = nullptr;
     ChatRoom::Member* member = nullptr;
     if (!SeatedMember(token, room, member)) {
         return;
     }
-    const RoomLinks::Link* link = m_links.Find(token);
+    const RoomLinks::Link* link = Kept().Find(token);
     const std::optional<ChatRoom::Member> gone = room->Leave(link->seat);
-    m_links.MarkClosing(token);
-    if (m_closingAll) {
+    Kept().MarkClosing(token);
+    if (ClosingAll()) {
         return;
     }
     MtMemberNotify left;
@@ -287,7 +202,7 @@ void RoomHub::Vacate(std::int64_t token)
 
 bool RoomHub::SeatedMember(std::int64_t token, ChatRoom*& room, ChatRoom::Member*& member)
 {
-    const RoomLinks::Link* link = m_links.Find(token);
+    const RoomLinks::Link* link = Kept().Find(token);
     if (link == nullptr || link->state != RoomLinks::State::Seated) {
         return false;
     }
@@ -319,64 +234,13 @@ ChatRoom* RoomHub::RoomOf(const std::string& key)
     return found == m_rooms.end() ? nullptr : &found->second;
 }
 
-void RoomHub::SweepWaiting()
-{
-    for (const std::int64_t token : m_links.WaitingSince(RoomLinks::Clock::now() - m_setup.loginLimit)) {
-        Drop(token);
-    }
-}
-
-void RoomHub::SayFarewell()
-{
-    m_closingAll = true;
-    for (const std::int64_t token : m_links.Open()) {
-        MtClose farewell;
-        Send(token, farewell);
-        Finish(token);
-    }
-    SignalDrainedWhenEmpty();
-}
-
-bool RoomHub::Send(std::int64_t token, ChatMessage& message)
-{
-    const RoomLinks::Link* link = m_links.Find(token);
-    CApiSerial packet;
-    return link != nullptr && ChatPacket::Build(packet, message, ChatPacket::kNoSeat) &&
-           m_manager.SendOne(link->conn, packet.GetData(), packet.GetSize(), false);
-}
-
 // The packet is made once for the whole room.
 void RoomHub::SendAll(const std::vector<void*>& connections, ChatMessage& message)
 {
     CApiSerial packet;
     if (!connections.empty() && ChatPacket::Build(packet, message, ChatPacket::kNoSeat)) {
-        m_manager.SendMany(connections.data(), static_cast<int>(connections.size()), packet.GetData(),
+        Manager().SendMany(connections.data(), static_cast<int>(connections.size()), packet.GetData(),
                            packet.GetSize(), false);
-    }
-}
-
-void RoomHub::Finish(std::int64_t token)
-{
-    Vacate(token);
-    if (const RoomLinks::Link* link = m_links.Find(token)) {
-        m_manager.Shutdown(link->conn);
-        m_links.MarkClosing(token);
-    }
-}
-
-void RoomHub::Drop(std::int64_t token)
-{
-    Vacate(token);
-    if (const RoomLinks::Link* link = m_links.Find(token)) {
-        m_links.MarkClosing(token);
-        m_manager.CloseSock(link->conn);
-    }
-}
-
-void RoomHub::SignalDrainedWhenEmpty()
-{
-    if (m_closingAll && m_links.Empty()) {
-        m_signals.Drained();
     }
 }
 

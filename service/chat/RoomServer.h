@@ -7,8 +7,7 @@
 
 #include "service/chat/ChatIdentity.h"
 #include "service/chat/FloodGate.h"
-
-class CApiThrMplexer;
+#include "service/chat/HubThread.h"
 
 namespace obk {
 
@@ -48,18 +47,12 @@ public:
     // Says MtClose to every connection and closes them, then ends the thread.
     void Stop();
     // The bound port; 0 while stopped.
-    int Port() const { return m_port; }
+    int Port() const { return m_thread.Port(); }
 
 private:
-    // The network library's headers stay out of this one, which the web side includes beside cpp-httplib's.
-    struct PlexerRelease {
-        void operator()(CApiThrMplexer* plexer) const;
-    };
-    using Plexer = std::unique_ptr<CApiThrMplexer, PlexerRelease>;
-
-    Plexer m_plexer;
+    // Declared before the thread, which calls it until the thread has ended.
     std::unique_ptr<RoomHub> m_hub;
-    int m_port = 0;
+    HubThread m_thread;
 };
 
 }  // namespace obk
