@@ -16,11 +16,14 @@
 #include "service/pages/members/LoginPages.h"
 #include "service/pages/members/MemberPages.h"
 #include "service/pages/members/MemberServicePages.h"
+#include "service/pages/members/MemoWritePage.h"
 #include "service/pages/panels/ChatIntroPage.h"
+#include "service/pages/panels/GiftGivePage.h"
 #include "service/pages/panels/MemberPanelPages.h"
 #include "service/pages/panels/NewsPages.h"
 #include "service/pages/panels/PopupPages.h"
 #include "service/pages/panels/ProgrammePanelPages.h"
+#include "service/pages/panels/RoomNoticePages.h"
 #include "service/pages/panels/TabMenuStrip.h"
 #include "service/pages/programme/ChatListPages.h"
 #include "service/pages/programme/ChatRoomPlan.h"
@@ -199,6 +202,7 @@ bool ObkService::StartWeb(const ServiceConfig& config)
     const SessionKeys keys(m_store, clock);
     LoginPages(m_store, keys).AddRoutes(routes);
     MemberServicePages(m_store, keys).AddRoutes(routes);
+    MemoWritePage(m_store, keys, m_notify).AddRoutes(routes);
     MemberPages(m_store, keys).AddRoutes(routes);
     ListeningLogPages(m_store, keys).AddRoutes(routes);
     ProgrammePages(*m_addresses, clock).AddRoutes(routes);
@@ -211,6 +215,8 @@ bool ObkService::StartWeb(const ServiceConfig& config)
     PopupPages(*m_addresses, clock).AddRoutes(routes);
     MemberPanelPages(m_store, keys, *m_addresses, clock).AddRoutes(routes);
     ChatIntroPage(clock).AddRoutes(routes);
+    GiftGivePage(m_store, keys, m_notify).AddRoutes(routes);
+    RoomNoticePages(m_store, keys, m_notify).AddRoutes(routes);
     routes.MountOn(m_http->Server(), m_log);
     routes.MountOn(m_https->Server(), m_log);
 

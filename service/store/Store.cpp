@@ -115,6 +115,24 @@ std::optional<std::vector<std::string>> FirstColumn(std::optional<SqliteStatemen
     }
 }
 
+// Runs an UPDATE ... RETURNING of one integer: false when it fails; the value is left empty when no row changed.
+bool RunReturning(std::optional<SqliteStatement>& update, std::optional<std::int64_t>& value)
+{
+    if (!update) {
+        return false;
+    }
+    switch (update->Next()) {
+    case SqliteStatement::Step::Row:
+        value = update->Integer(0);
+        return update->Next() == SqliteStatement::Step::Done;
+    case SqliteStatement::Step::Done:
+        return true;
+    case SqliteStatement::Step::Failed:
+        break;
+    }
+    return false;
+}
+
 // Empty when the members cannot be read.
 std::optional<bool> HasMember(SqliteDatabase& db, const char* userId)
 {
@@ -221,6 +239,55 @@ std::optional<std::vector<std::string>> Store::MyProgrammes(std::string_view use
         return std::nullopt;
     }
     return FirstColumn(select);
+}
+
+std::optional<std::int64_t> Store::AddNewMemo(std::string_view userId)
+{
+    std::lock_guard lock(m_mutex);
+    std::optional<SqliteStatement> update = m_db.Prepare(
+        "UPDATE members SET new_memo_count = new_memo_count + 1 WHERE user_id = ?1 RETURNING new_memo_count");
+    std::optional<std::int64_t> count;
+    if (!update || !update->BindText(1, userId) || !RunReturning(update, count)) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+std::optional<Store::KiwiGift> Store::GiveKiwis(std::string_view giver, std::string_view receiver, std::int64_t amount)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db.Execute("BEGIN IMMEDIATE")) {
+        return std::nullopt;
+    }
+    // The giver's row is changed only when it holds enough, so a count never goes below zero.
+    std::optional<SqliteStatement> take = m_db.Prepare(
+        "UPDATE members SET kiwi_count = kiwi_count - ?2 WHERE user_id = ?1 AND kiwi_count >= ?2 "
+        "RETURNING kiwi_count");
+    std::optional<SqliteStatement> give = m_db.Prepare(
+        "UPDATE members SET kiwi_count = kiwi_count + ?2 WHERE user_id = ?1 RETURNING kiwi_count");
+    if (!take || !take->BindText(1, giver) || !take->BindInteger(2, amount) || !give ||
+        !give->BindText(1, receiver) || !give->BindInteger(2, amount)) {
+        m_db.Execute("ROLLBACK");
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> giverKiwis;
+    std::optional<std::int64_t> receiverKiwis;
+    const bool ran = RunReturning(take, giverKiwis) && (!giverKiwis || RunReturning(give, receiverKiwis));
+    take.reset();
+    give.reset();
+    if (!ran) {
+        m_db.Execute("ROLLBACK");
+        return std::nullopt;
+    }
+    if (!giverKiwis || !receiverKiwis) {
+        m_db.Execute("ROLLBACK");
+        return KiwiGift{};
+    }
+    if (!m_db.Execute("COMMIT")) {
+        m_db.Execute("ROLLBACK");
+        return std::nullopt;
+    }
+    return KiwiGift{true, *giverKiwis, *receiverKiwis};
 }
 
 bool Store::SaveSessionKey(std::string_view userId, std::string_view keyHash, std::string_view expiresAt)

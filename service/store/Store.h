@@ -28,6 +28,14 @@ public:
         std::int64_t newMemos = 0;
     };
 
+    // A gift of kiwis from one member to another, with both counts after it.
+    struct KiwiGift {
+        // False, with nothing moved, when the giver has too few kiwis or either member is unknown.
+        bool given = false;
+        std::int64_t giverKiwis = 0;
+        std::int64_t receiverKiwis = 0;
+    };
+
     struct VersionReport {
         std::string time;
         std::string gover;
@@ -46,6 +54,12 @@ public:
     bool AddListener(const std::string& userId, const std::string& displayName, const std::string& password);
     // Programme ids of the broadcast plan, in the member's order; empty optional when the store cannot be read.
     std::optional<std::vector<std::string>> MyProgrammes(std::string_view userId);
+
+    // One more new memo for the member: the new count; empty when the member is unknown or the store cannot be
+    // written.
+    std::optional<std::int64_t> AddNewMemo(std::string_view userId);
+    // Moves the kiwis in one transaction, so that none are made or lost; empty when the store cannot be written.
+    std::optional<KiwiGift> GiveKiwis(std::string_view giver, std::string_view receiver, std::int64_t amount);
 
     // Session keys are kept by their hash only. Times are the service's stamps, which compare as text. Saving
     // replaces the member's earlier key, so a member holds one key at a time.

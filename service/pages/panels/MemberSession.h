@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "service/store/SessionKeys.h"
 #include "service/store/Store.h"
@@ -20,6 +21,9 @@ public:
 
     std::optional<Store::Member> MemberOf(const httplib::Request& request) const;
     static const std::string& LoginPage();
+    // The request's session as hidden fields of a form: the client adds the session only to the addresses it
+    // opens itself, so a form that posts back to this service must carry it.
+    static std::string HiddenFields(const httplib::Request& request);
 
 private:
     Store& m_store;
