@@ -57,9 +57,19 @@ std::optional<Window> Search(Display* display, Window window, const std::string&
     return found;
 }
 
+// The program makes and destroys windows while the tree is walked; a window gone between the listing and the
+// question is no error of the test's, and Xlib's own handler would end the process at once.
+int IgnoreVanishedWindow(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 }  // namespace
 
-XScreen::XScreen() : m_display(XOpenDisplay(nullptr)) {}
+XScreen::XScreen() : m_display(XOpenDisplay(nullptr))
+{
+    XSetErrorHandler(&IgnoreVanishedWindow);
+}
 
 XScreen::~XScreen()
 {
