@@ -70,15 +70,17 @@ void NotifyHub::OnLinkPacket(std::int64_t token, const NotifyLinks::Link& link, 
     }
 }
 
-// A request that does not read to its end is no login: the link ends without an answer.
-void NotifyHub::OnLogin(std::int64_t token, const std::uint8_t* packet, int size)
+// A request that does not read to its end is no login: the link ends without an answer. A login or relogin without
+// a valid session is refused and the link ends; otherwise the link is admitted and the answer's record filled, to
+// be sent by the caller. True when admitted.
+template <typename Request, typename Answer>
+bool NotifyHub::CheckLogin(std::int64_t token, const std::uint8_t* packet, int size, Request& request,
+                           Answer& answer)
 {
-    MtLoginReq request;
     if (!ChatPacket::Read(packet, size, request) || request.WasTruncated()) {
         Drop(token);
-        return;
+        return false;
     }
-    MtLoginAck answer;
     const std::optional<ChatIdentity::Member> member =
         m_identity.Check(request.record.id, request.record.sessionKey);
     if (!member) {
@@ -86,13 +88,22 @@ void NotifyHub::OnLogin(std::int64_t token, const std::uint8_t* packet, int size
         answer.record.id = request.record.id;
         Send(token, answer);
         Finish(token);
-        return;
+        return false;
     }
     Admit(token, *member);
     answer.result = 0;
     answer.record = Answered(request.record, *member);
-    FillUnique(answer.record);
-    Send(token, answer);
+    return true;
+}
+
+void NotifyHub::OnLogin(std::int64_t token, const std::uint8_t* packet, int size)
+{
+    MtLoginReq request;
+    MtLoginAck answer;
+    if (CheckLogin(token, packet, size, request, answer)) {
+        FillUnique(answer.record);
+        Send(token, answer);
+    }
 }
 
 // The token the client echoes is not checked: after a restart of this server no token is known, and the current
@@ -100,25 +111,11 @@ void NotifyHub::OnLogin(std::int64_t token, const std::uint8_t* packet, int size
 void NotifyHub::OnRelogin(std::int64_t token, const std::uint8_t* packet, int size)
 {
     MtReloginReq request;
-    if (!ChatPacket::Read(packet, size, request) || request.WasTruncated()) {
-        Drop(token);
-        return;
-    }
     MtReloginAck answer;
-    const std::optional<ChatIdentity::Member> member =
-        m_identity.Check(request.record.id, request.record.sessionKey);
-    if (!member) {
-        answer.result = 1;
-        answer.record.id = request.record.id;
+    if (CheckLogin(token, packet, size, request, answer)) {
+        answer.record.unique = request.record.unique;
         Send(token, answer);
-        Finish(token);
-        return;
     }
-    Admit(token, *member);
-    answer.result = 0;
-    answer.record = Answered(request.record, *member);
-    answer.record.unique = request.record.unique;
-    Send(token, answer);
 }
 
 void NotifyHub::Admit(std::int64_t token, const ChatIdentity::Member& member)

@@ -32,6 +32,8 @@ private:
                       int size) override;
     void OnLogin(std::int64_t token, const std::uint8_t* packet, int size);
     void OnRelogin(std::int64_t token, const std::uint8_t* packet, int size);
+    template <typename Request, typename Answer>
+    bool CheckLogin(std::int64_t token, const std::uint8_t* packet, int size, Request& request, Answer& answer);
     // Makes the link its member's live one, telling a link it replaces that the member logged in elsewhere.
     void Admit(std::int64_t token, const ChatIdentity::Member& member);
     // The record an accepted login is answered with.
