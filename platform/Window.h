@@ -27,6 +27,9 @@ struct WindowOptions {
     bool showInTaskbar = true;
     // Left alone by the window manager and never focused: tooltips.
     bool popup = false;
+    // Lies inside its parent's client area at `bounds` (in the parent's client coordinates) and moves with it:
+    // the panels that skinned windows hold. Title, task bar, keeping above and minimising mean nothing to it.
+    bool child = false;
 };
 
 // A top-level window. Destroying the object destroys the window, kills its timers and drops the messages

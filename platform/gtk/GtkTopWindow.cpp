@@ -42,11 +42,63 @@ bool FollowedByDoubleClick(const GdkEventButton* press)
 GtkTopWindow::GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, WindowHandler& handler)
     : core_(core),
       handler_(handler),
-      window_(gtk_window_new(options.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL)),
+      window_(NewFrame(core, options)),
       area_(gtk_drawing_area_new()),
       controlLayer_(GtkControlLayer::New()),
+      child_(!GTK_IS_WINDOW(window_.Get())),
       parent_(options.parent),
       title_(options.title)
+{
+    // A child's widgets die with its parent's window, which may go first.
+    g_object_ref_sink(area_);
+    g_object_ref_sink(controlLayer_);
+    GtkWidget* frame = window_.Get();
+    if (!child_)
+        SetUpToplevel(options);
+
+    // The pointer is taken on the window itself: GDK does not always route a press to the drawing area under
+    // the control layer, and whatever the controls leave comes up to the window anyway.
+    gtk_widget_add_events(frame, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                     GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK);
+    // The window takes the drawing area's size, whatever the controls over it.
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), area_);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), controlLayer_);
+    gtk_container_add(GTK_CONTAINER(frame), overlay);
+    gtk_widget_show_all(overlay);
+
+    g_signal_connect(area_, "draw", G_CALLBACK(&GtkTopWindow::OnDraw), this);
+    g_signal_connect(frame, "button-press-event", G_CALLBACK(&GtkTopWindow::OnButtonPress), this);
+    g_signal_connect(frame, "button-release-event", G_CALLBACK(&GtkTopWindow::OnButtonRelease), this);
+    g_signal_connect(frame, "motion-notify-event", G_CALLBACK(&GtkTopWindow::OnMotion), this);
+    g_signal_connect(frame, "leave-notify-event", G_CALLBACK(&GtkTopWindow::OnLeave), this);
+    g_signal_connect(frame, "key-press-event", G_CALLBACK(&GtkTopWindow::OnKeyPress), this);
+    g_signal_connect_after(frame, "key-press-event", G_CALLBACK(&GtkTopWindow::OnKeyUnhandled), this);
+    if (!child_) {
+        g_signal_connect(frame, "delete-event", G_CALLBACK(&GtkTopWindow::OnDelete), this);
+        g_signal_connect(frame, "configure-event", G_CALLBACK(&GtkTopWindow::OnConfigure), this);
+        g_signal_connect(frame, "window-state-event", G_CALLBACK(&GtkTopWindow::OnWindowState), this);
+    }
+
+    SetBounds(options.bounds);
+    handle_ = core_.Register(*this);
+}
+
+// A child lies on its parent's control layer in a box with a window of its own (for its shape, cursor and
+// pointer); without a parent to hold it, it becomes a toplevel like any other window.
+GtkWidget* GtkTopWindow::NewFrame(GtkLoopCore& core, const WindowOptions& options)
+{
+    const GtkTopWindow* parent = options.child ? core.Find(options.parent) : nullptr;
+    if (parent == nullptr)
+        return gtk_window_new(options.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+    GtkWidget* box = gtk_event_box_new();
+    gtk_event_box_set_visible_window(GTK_EVENT_BOX(box), TRUE);
+    gtk_widget_set_can_focus(box, FALSE);
+    gtk_fixed_put(parent->ControlLayer(), box, options.bounds.x, options.bounds.y);
+    return box;
+}
+
+void GtkTopWindow::SetUpToplevel(const WindowOptions& options)
 {
     GtkWindow* native = Native();
     gtk_window_set_decorated(native, options.decorated);
@@ -59,31 +111,14 @@ GtkTopWindow::GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, Wind
     gtk_window_set_title(native, util::Cp949::ToUtf8Lossy(title_).c_str());
     if (const GtkTopWindow* parent = core_.Find(parent_); parent != nullptr)
         gtk_window_set_transient_for(native, parent->Native());
+}
 
-    // The pointer is taken on the window itself: GDK does not always route a press to the drawing area under
-    // the control layer, and whatever the controls leave comes up to the window anyway.
-    gtk_widget_add_events(GTK_WIDGET(native), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                     GDK_LEAVE_NOTIFY_MASK);
-    // The window takes the drawing area's size, whatever the controls over it.
-    GtkWidget* overlay = gtk_overlay_new();
-    gtk_container_add(GTK_CONTAINER(overlay), area_);
-    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), controlLayer_);
-    gtk_container_add(GTK_CONTAINER(native), overlay);
-    gtk_widget_show_all(overlay);
-
-    g_signal_connect(area_, "draw", G_CALLBACK(&GtkTopWindow::OnDraw), this);
-    g_signal_connect(native, "button-press-event", G_CALLBACK(&GtkTopWindow::OnButtonPress), this);
-    g_signal_connect(native, "button-release-event", G_CALLBACK(&GtkTopWindow::OnButtonRelease), this);
-    g_signal_connect(native, "motion-notify-event", G_CALLBACK(&GtkTopWindow::OnMotion), this);
-    g_signal_connect(native, "leave-notify-event", G_CALLBACK(&GtkTopWindow::OnLeave), this);
-    g_signal_connect(native, "key-press-event", G_CALLBACK(&GtkTopWindow::OnKeyPress), this);
-    g_signal_connect_after(native, "key-press-event", G_CALLBACK(&GtkTopWindow::OnKeyUnhandled), this);
-    g_signal_connect(native, "delete-event", G_CALLBACK(&GtkTopWindow::OnDelete), this);
-    g_signal_connect(native, "configure-event", G_CALLBACK(&GtkTopWindow::OnConfigure), this);
-    g_signal_connect(native, "window-state-event", G_CALLBACK(&GtkTopWindow::OnWindowState), this);
-
-    SetBounds(options.bounds);
-    handle_ = core_.Register(*this);
+GtkWindow* GtkTopWindow::Native() const
+{
+    if (!child_)
+        return GTK_WINDOW(window_.Get());
+    GtkWidget* top = gtk_widget_get_toplevel(window_.Get());
+    return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
 }
 
 GtkTopWindow::~GtkTopWindow()
@@ -92,11 +127,22 @@ GtkTopWindow::~GtkTopWindow()
     // Destroying the widget still emits events (leave, configure); none may reach this object any more.
     g_signal_handlers_disconnect_by_data(area_, this);
     g_signal_handlers_disconnect_by_data(window_.Get(), this);
+    g_object_unref(controlLayer_);
+    g_object_unref(area_);
 }
 
 void GtkTopWindow::SetBounds(const Rect& bounds)
 {
     bounds_ = bounds;
+    if (child_) {
+        if (GtkWidget* layer = gtk_widget_get_parent(window_.Get()); GTK_IS_FIXED(layer))
+            gtk_fixed_move(GTK_FIXED(layer), window_.Get(), bounds.x, bounds.y);
+        if (bounds.width > 0 && bounds.height > 0) {
+            gtk_widget_set_size_request(area_, bounds.width, bounds.height);
+            gtk_widget_set_size_request(window_.Get(), bounds.width, bounds.height);
+        }
+        return;
+    }
     GtkWindow* native = Native();
     gtk_window_move(native, bounds.x, bounds.y);
     if (bounds.width > 0 && bounds.height > 0) {
@@ -125,6 +171,11 @@ void GtkTopWindow::Raise()
     // gtk_window_present would also show a hidden window; raising must not.
     if (!IsVisible())
         return;
+    if (child_) {
+        if (GdkWindow* own = gtk_widget_get_window(window_.Get()); own != nullptr)
+            gdk_window_raise(own);
+        return;
+    }
     gtk_window_present(Native());
     minimized_ = false;
 }
@@ -132,7 +183,8 @@ void GtkTopWindow::Raise()
 void GtkTopWindow::SetKeepAbove(bool above)
 {
     keptAbove_ = above;
-    gtk_window_set_keep_above(Native(), above);
+    if (!child_)
+        gtk_window_set_keep_above(Native(), above);
 }
 
 void GtkTopWindow::SetOpacity(double opacity)
@@ -160,7 +212,8 @@ void GtkTopWindow::SetShape(const std::vector<Rect>& region)
 void GtkTopWindow::SetTitle(const std::string& cp949)
 {
     title_ = cp949;
-    gtk_window_set_title(Native(), util::Cp949::ToUtf8Lossy(cp949).c_str());
+    if (!child_)
+        gtk_window_set_title(Native(), util::Cp949::ToUtf8Lossy(cp949).c_str());
 }
 
 void GtkTopWindow::Invalidate()
@@ -260,7 +313,7 @@ gboolean GtkTopWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self)
     const auto& window = *static_cast<const GtkTopWindow*>(self);
     // A focused control gets the key first, and the window's own key handling (focus moves) after it; only
     // what both leave reaches the handler, through OnKeyUnhandled.
-    if (gtk_window_get_focus(window.Native()) != nullptr)
+    if (GtkWindow* top = window.Native(); top == nullptr || gtk_window_get_focus(top) != nullptr)
         return FALSE;
     window.DeliverKey(event);
     return TRUE;
@@ -332,6 +385,8 @@ void GtkTopWindow::SetCursor(Cursor cursor)
 
 void GtkTopWindow::Minimize()
 {
+    if (child_)
+        return;
     minimized_ = true;
     gtk_window_iconify(Native());
 }
@@ -339,6 +394,8 @@ void GtkTopWindow::Minimize()
 void GtkTopWindow::SetIcon(cairo_surface_t* image)
 {
     // An image that cannot be copied leaves the window without an icon, as no image does.
+    if (child_)
+        return;
     const GtkPixbufCopy icon(image);
     gtk_window_set_icon(Native(), icon.Get());
 }

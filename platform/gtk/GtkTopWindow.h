@@ -13,7 +13,8 @@ namespace platform {
 class GtkLoopCore;
 
 // A toplevel GtkWindow holding a drawing area, where the handler paints the client area itself and gets the
-// mouse and keyboard as the program's own messages, under a layer of controls placed at pixel positions.
+// mouse and keyboard as the program's own messages, under a layer of controls placed at pixel positions. A child
+// window is the same inside a box on its parent's control layer.
 class GtkTopWindow final : public Window {
 public:
     GtkTopWindow(GtkLoopCore& core, const WindowOptions& options, WindowHandler& handler);
@@ -45,7 +46,8 @@ public:
     void SetIcon(cairo_surface_t* image) override;
 
     WindowHandler& Handler() const { return handler_; }
-    GtkWindow* Native() const { return GTK_WINDOW(window_.Get()); }
+    // The toplevel the window is, or lies in; null for a child whose parent is gone.
+    GtkWindow* Native() const;
     // Where the window's controls go (see GtkControlLayer).
     GtkFixed* ControlLayer() const { return GTK_FIXED(controlLayer_); }
     // Counts the paints that reached the handler, so a caller can wait for the next one.
@@ -54,6 +56,8 @@ public:
     bool SavePng(const std::string& path) const;
 
 private:
+    static GtkWidget* NewFrame(GtkLoopCore& core, const WindowOptions& options);
+    void SetUpToplevel(const WindowOptions& options);
     static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
     LParam ClientPoint(double rootX, double rootY) const;
     bool FromControl(GdkEvent* event) const;
@@ -73,6 +77,7 @@ private:
     GtkWidgetOwner window_;
     GtkWidget* area_;          // owned by window_
     GtkWidget* controlLayer_;  // owned by window_
+    bool child_;
     Cursor cursor_ = Cursor::Arrow;
     WindowHandle handle_ = 0;
     WindowHandle parent_ = 0;

@@ -458,4 +458,71 @@ TEST_F(GtkControlsTest, ControlsOutliveTheirWindowAndMayBeDestroyedWhileTheyNoti
     EXPECT_TRUE(handler.messages.empty());
 }
 
+// A panel inside a skinned window: it paints over its parent at its place, takes the pointer there in its own
+// coordinates, holds controls of its own, and may outlive its parent's window.
+TEST_F(GtkControlsTest, ChildWindowLiesInItsParentWithItsOwnInputAndControls)
+{
+    class Green : public Recorder {
+    public:
+        void OnPaint(cairo_t* cr) override
+        {
+            ++paints;
+            cairo_set_source_rgb(cr, 0.0, 1.0, 0.0);
+            cairo_paint(cr);
+        }
+    } childHandler;
+    WindowOptions options;
+    options.parent = window->Handle();
+    options.child = true;
+    options.bounds = {200, 100, 120, 90};
+    auto child = loop->CreateWindow(options, childHandler);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Parent(), window->Handle());
+    auto button = loop->CreateControl(child->Handle(), ControlKind::Button, kButton, {10, 60, 50, 24}, {});
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(child->IsVisible());
+    child->Show(true);
+    ShowAndSettle();
+    ASSERT_TRUE(PumpUntil([&] { return childHandler.paints > 0; }));
+    EXPECT_EQ(PlaceOf(WidgetOf(*button)), (Rect{210, 160, 50, 24}));
+
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    GdkWindow* surface = gtk_widget_get_window(gtk_widget_get_toplevel(WidgetOf(*button)));
+    const auto click = [&](int x, int y) {
+        gint originX = 0;
+        gint originY = 0;
+        gdk_window_get_origin(surface, &originX, &originY);
+        XTestFakeMotionEvent(display, -1, originX + x, originY + y, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XFlush(display);
+    };
+    click(230, 120);
+    EXPECT_TRUE(PumpUntil([&] { return childHandler.messages.size() >= 2; }));
+    EXPECT_EQ(childHandler.messages, (std::vector<Message>{{kMsgLButtonDown, 0, MakePoint(30, 20)},
+                                                           {kMsgLButtonUp, 0, MakePoint(30, 20)}}));
+    EXPECT_TRUE(handler.messages.empty());
+    childHandler.messages.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click(220, 170);
+    EXPECT_TRUE(PumpUntil([&] { return !childHandler.messages.empty(); }));
+    EXPECT_EQ(childHandler.messages, (std::vector<Message>{Command(kBnClicked, kButton)}));
+
+    // Moved and hidden, the parent's own area comes back where it was.
+    child->SetBounds({20, 20, 120, 90});
+    EXPECT_TRUE(PumpUntil([&] { return PlaceOf(WidgetOf(*button)) == Rect{30, 80, 50, 24}; }));
+    child->Show(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    handler.messages.clear();
+    click(230, 120);
+    EXPECT_TRUE(PumpUntil([&] { return handler.messages.size() >= 2; }));
+    EXPECT_EQ(handler.messages.front(), (Message{kMsgLButtonDown, 0, MakePoint(230, 120)}));
+
+    window.reset();
+    child->Show(true);
+    child->SetBounds({0, 0, 10, 10});
+    button.reset();
+    child.reset();
+}
+
 }  // namespace
