@@ -127,6 +127,11 @@ std::string WebAddressToEngine(const std::string& cp949Address)
     return engine;
 }
 
+std::string LocalPageAddress(const std::string& pack, const std::string& file)
+{
+    return std::string(kLocalPageScheme) + "://" + pack + "/" + file;
+}
+
 bool IsLoadableWebAddress(const std::string& address, const std::vector<std::string>& allowedPrefixes)
 {
     if (IsWebUrl(address) || address == "about:blank") {

@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// The scheme of the program's own pages, served from its folder: "qxlocal://<pack>/<file>" is the file <file> of
+// the pack <pack>. A view loads such addresses only when its allowed prefixes name them.
+inline constexpr const char* kLocalPageScheme = "qxlocal";
+
 // A typed argument of a page function: a number, or a CP949 text that reaches the page as the same characters.
 using PageArgument = std::variant<std::int64_t, std::string>;
 
@@ -80,6 +84,8 @@ public:
 std::string WebAddressFromEngine(const std::string& utf8Address);
 // The address the engine is given for a CP949 address: non-ASCII characters become percent-encoded UTF-8.
 std::string WebAddressToEngine(const std::string& cp949Address);
+// The address of a file of the program's own pages: "qxlocal://<pack>/<file>".
+std::string LocalPageAddress(const std::string& pack, const std::string& file);
 // Whether a view may load the address: http and https with a host, about:blank, or one of the prefixes.
 bool IsLoadableWebAddress(const std::string& address, const std::vector<std::string>& allowedPrefixes);
 

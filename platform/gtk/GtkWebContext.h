@@ -9,8 +9,8 @@
 namespace platform {
 
 // What every browser view shares: one web context that keeps nothing on disk (no history, cache or cookies of
-// addresses that carry the listener's session), the app scheme that answers nothing, the authorities trusted
-// for https pages, and which views share a web process.
+// addresses that carry the listener's session), the app scheme that answers nothing, the program's own pages
+// under the local scheme, the authorities trusted for https pages, and which views share a web process.
 class GtkWebContext {
 public:
     // Marks that the engine is inside a signal handler of a view, for as long as it lives.
@@ -25,7 +25,8 @@ public:
         GtkWebContext& context_;
     };
 
-    explicit GtkWebContext(const std::string& caFile);
+    // `localRoot` holds the packs of the local scheme's pages; empty leaves the scheme unanswered.
+    GtkWebContext(const std::string& caFile, const std::string& localRoot);
     ~GtkWebContext();
 
     GtkWebContext(const GtkWebContext&) = delete;
@@ -46,9 +47,11 @@ public:
 
 private:
     static void OnAppRequest(WebKitURISchemeRequest* request, gpointer);
+    static void OnLocalRequest(WebKitURISchemeRequest* request, gpointer self);
 
     WebKitWebContext* context_;
     GTlsDatabase* authorities_ = nullptr;
+    std::string localRoot_;
     // The living views with their groups, oldest first.
     std::vector<std::pair<WebKitWebView*, std::string>> views_;
     int dispatchDepth_ = 0;

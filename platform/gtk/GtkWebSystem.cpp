@@ -8,8 +8,8 @@
 
 namespace platform {
 
-GtkWebSystem::GtkWebSystem(GtkMessageLoop& loop, const std::string& caFile)
-    : loop_(loop), context_(std::make_unique<GtkWebContext>(caFile))
+GtkWebSystem::GtkWebSystem(GtkMessageLoop& loop, const std::string& caFile, const std::string& localRoot)
+    : loop_(loop), context_(std::make_unique<GtkWebContext>(caFile, localRoot))
 {
 }
 

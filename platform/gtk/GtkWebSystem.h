@@ -15,8 +15,9 @@ class GtkWebContext;
 class GtkWebSystem final : public WebSystem {
 public:
     // `caFile` names certificate authorities trusted beside the system's for https pages (the service's own);
-    // empty for none.
-    explicit GtkWebSystem(GtkMessageLoop& loop, const std::string& caFile = {});
+    // empty for none. `localRoot` is the folder of the program's own pages (the packs of "qxlocal://<pack>/..."
+    // addresses); empty for none.
+    explicit GtkWebSystem(GtkMessageLoop& loop, const std::string& caFile = {}, const std::string& localRoot = {});
     ~GtkWebSystem() override;
 
     GtkWebSystem(const GtkWebSystem&) = delete;

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
         relayOptions.caFile = caFile;
     }
     const auto peers = platform::RelayPeerSystem::Create(relayOptions);
-    platform::GtkWebSystem web(*loop, caFile != nullptr ? caFile : "");
+    platform::GtkWebSystem web(*loop, caFile != nullptr ? caFile : "", folders.ProgramDir() + "/skin2");
 
     platform::Services services;
     services.loop = loop.get();

@@ -26,6 +26,7 @@
 #include "platform/gtk/GtkPlatform.h"
 #include "platform/gtk/GtkWebSystem.h"
 #include "service/ObkService.h"
+#include "tests/platform/gtk/web/WebRecorder.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -38,48 +39,9 @@ std::string Cp949Of(const char* utf8)
     return util::Cp949::FromUtf8(utf8).value_or("?");
 }
 
-// What a view told its owner, in order, each as "kind address-or-text".
-class Recorder : public WebViewHandler {
-public:
-    // Lets through what the test allows; everything is allowed unless it says otherwise.
-    std::function<bool(const std::string&)> allow = [](const std::string&) { return true; };
-    std::vector<std::string> events;
-
-    bool OnBeforeNavigate(const std::string& address) override
-    {
-        events.push_back("before " + address);
-        return allow(address);
-    }
-    void OnNavigateComplete(const std::string& address) override { events.push_back("commit " + address); }
-    void OnDocumentComplete(const std::string& address, const std::string& title) override
-    {
-        events.push_back("complete " + address + " | " + title);
-    }
-    void OnTitleChange(const std::string& title) override { events.push_back("title " + title); }
-    void OnNewWindow(const std::string& address) override { events.push_back("new " + address); }
-    void OnPageRequest(const std::string& name, const std::string& text) override
-    {
-        events.push_back("request " + name + " " + text);
-    }
-
-    // The events of one kind, without their kind.
-    std::vector<std::string> Of(const std::string& kind) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& event : events) {
-            if (event.starts_with(kind + " "))
-                found.push_back(event.substr(kind.size() + 1));
-        }
-        return found;
-    }
-    bool Has(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
-};
-
-class NullWindowHandler : public WindowHandler {
-public:
-    LResult OnMessage(std::uint32_t, WParam, LParam) override { return 0; }
-    void OnPaint(cairo_t*) override {}
-};
+using webtest::Listed;
+using webtest::NullWindowHandler;
+using webtest::Recorder;
 
 // Fixture pages on 127.0.0.1, with the paths asked for.
 class PageServer {
@@ -203,14 +165,6 @@ protected:
     PageServer pages;
     std::unique_ptr<GtkWebSystem> web;
 };
-
-std::string Listed(const std::vector<std::string>& events)
-{
-    std::string text;
-    for (const std::string& event : events)
-        text += "\n  " + event;
-    return text;
-}
 
 // Every way a page or the program navigates reaches the handler once, with the address the page meant, and a
 // vetoed address is neither loaded nor completed.
