@@ -72,13 +72,15 @@ protected:
     }
 
     // The CP949 lines at the descriptor key's address, checked to be a text answer the client can read.
-    std::vector<std::string> TextLines(const std::string& key) const
+    std::vector<std::string> TextLines(const std::string& key) const { return TextLinesAt(m_client->Address(key)); }
+
+    std::vector<std::string> TextLinesAt(const std::string& address) const
     {
-        const httplib::Result answer = m_client->Get(m_client->Address(key));
-        EXPECT_TRUE(answer && answer->status == 200) << key;
-        EXPECT_TRUE(answer && answer->get_header_value("Content-Type") == "text/plain; charset=cp949") << key;
+        const httplib::Result answer = m_client->Get(address);
+        EXPECT_TRUE(answer && answer->status == 200) << address;
+        EXPECT_TRUE(answer && answer->get_header_value("Content-Type") == "text/plain; charset=cp949") << address;
         const std::optional<std::vector<std::string>> lines = DescriptorClient::Lines(answer);
-        EXPECT_TRUE(lines && !lines->empty()) << key;
+        EXPECT_TRUE(lines && !lines->empty()) << address;
         for (const std::string& line : lines.value_or(std::vector<std::string>())) {
             EXPECT_LT(line.size() + 2, 1000U) << line;
             EXPECT_TRUE(util::Cp949::ToUtf8(line)) << line;
@@ -210,6 +212,7 @@ TEST_F(ProgrammeListsTest, ChatListsNameARoomForEveryRadioProgramme)
     const Sections rooms = ReadSections(TextLines("mtalk.channelurl"));
     ASSERT_EQ(SectionNames(rooms), (std::vector<std::string>{"LarkFM", "PulseFM"}));
     std::set<std::string> roomKeys;
+    std::map<std::string, std::string> wordLists;  // by room key
     for (const auto& [channel, lines] : rooms) {
         SCOPED_TRACE(channel);
         ASSERT_FALSE(lines.empty());
@@ -219,7 +222,7 @@ TEST_F(ProgrammeListsTest, ChatListsNameARoomForEveryRadioProgramme)
         for (auto room = lines.begin() + 1; room != lines.end(); ++room) {
             ASSERT_EQ(room->size(), 5U);
             EXPECT_FALSE((*room)[1].empty());
-            EXPECT_EQ((*room)[2], m_client->Address("mymsg.blackwordlisturl"));
+            wordLists[(*room)[0]] = (*room)[2];
             EXPECT_EQ((*room)[3], "127.0.0.1");
             EXPECT_EQ((*room)[4], std::to_string(m_service.RoomPorts().at(0)));
             keys.insert((*room)[0]);
@@ -242,6 +245,40 @@ TEST_F(ProgrammeListsTest, ChatListsNameARoomForEveryRadioProgramme)
         EXPECT_EQ(word.find(';'), std::string::npos);
         EXPECT_NE(word.back(), ' ');
     }
+
+    // Most rooms name the general list; a few their own, the general words and some of the room's own in Korean
+    // and in English; at least one none, so the client's fallback to its general list is used.
+    const std::string general = m_client->Address("mymsg.blackwordlisturl");
+    const std::string http = "http://127.0.0.1:" + std::to_string(m_service.HttpPort());
+    std::size_t generalRooms = 0;
+    std::size_t ownLists = 0;
+    std::size_t withoutList = 0;
+    for (const auto& [key, address] : wordLists) {
+        SCOPED_TRACE(key);
+        if (address.empty()) {
+            ++withoutList;
+            continue;
+        }
+        if (address == general) {
+            ++generalRooms;
+            continue;
+        }
+        ++ownLists;
+        EXPECT_EQ(address, http + "/tonlet/blackwords/" + key + ".txt");
+        const std::vector<std::string> roomWords = TextLinesAt(address);
+        ASSERT_GT(roomWords.size(), words.size());
+        EXPECT_TRUE(std::equal(words.begin(), words.end(), roomWords.begin()));
+        const std::vector<std::string> own(roomWords.begin() + static_cast<std::ptrdiff_t>(words.size()),
+                                           roomWords.end());
+        const auto isAscii = [](const std::string& word) {
+            return std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        };
+        EXPECT_TRUE(std::any_of(own.begin(), own.end(), isAscii));
+        EXPECT_FALSE(std::all_of(own.begin(), own.end(), isAscii));
+    }
+    EXPECT_GT(generalRooms, ownLists);
+    EXPECT_GE(ownLists, 2U);
+    EXPECT_GE(withoutList, 1U);
 }
 
 TEST_F(ProgrammeListsTest, MemberPagesAreKoreanAndTheTermsOfferBothAnswers)

@@ -17,9 +17,21 @@ constexpr const char* kForbiddenWords[] = {
     "바보", "멍청이", "꺼져", "닥쳐", "도배", "광고문의", "stupid", "idiot", "shut up", "spam",
 };
 
+std::string WordListOf(const ServiceAddresses& addresses, const ChatRoomPlan::Room& room)
+{
+    switch (room.words) {
+    case ChatRoomPlan::Room::Words::Own:
+        return addresses.Http(ChatListPages::RoomForbiddenWordsPath(room.key));
+    case ChatRoomPlan::Room::Words::None:
+        return {};
+    case ChatRoomPlan::Room::Words::General:
+        break;
+    }
+    return addresses.Http(ChatListPages::kForbiddenWordsPath);
+}
+
 AnswerText Rooms(const ServiceAddresses& addresses, const std::vector<int>& roomPorts)
 {
-    const std::string words = addresses.Http(ChatListPages::kForbiddenWordsPath);
     const std::vector<ChatRoomPlan::Room> plan = ChatRoomPlan::Rooms(roomPorts.size());
     AnswerText rooms;
     for (const char* channel : ChatRoomPlan::kChannels) {
@@ -29,7 +41,7 @@ AnswerText Rooms(const ServiceAddresses& addresses, const std::vector<int>& room
         for (const ChatRoomPlan::Room& room : plan) {
             if (inChannel(room)) {
                 const std::string port = std::to_string(roomPorts.empty() ? 0 : roomPorts[room.server]);
-                rooms.Fields({room.key, room.title, words, addresses.Host(), port});
+                rooms.Fields({room.key, room.title, WordListOf(addresses, room), addresses.Host(), port});
             }
         }
     }
@@ -49,10 +61,13 @@ AnswerText Administrators()
     return administrators;
 }
 
-AnswerText ForbiddenWords()
+AnswerText ForbiddenWords(const std::vector<std::string>& ownWords)
 {
     AnswerText words;
     for (const char* word : kForbiddenWords) {
+        words.Line(word);
+    }
+    for (const std::string& word : ownWords) {
         words.Line(word);
     }
     return words;
@@ -64,7 +79,12 @@ void ChatListPages::AddRoutes(RouteTable& routes) const
 {
     routes.GetFixed(kRoomsPath, Rooms(m_addresses, m_roomPorts));
     routes.GetFixed(kAdministratorsPath, Administrators());
-    routes.GetFixed(kForbiddenWordsPath, ForbiddenWords());
+    routes.GetFixed(kForbiddenWordsPath, ForbiddenWords({}));
+    for (const ChatRoomPlan::Room& room : ChatRoomPlan::Rooms(1)) {
+        if (room.words == ChatRoomPlan::Room::Words::Own) {
+            routes.GetFixed(RoomForbiddenWordsPath(room.key), ForbiddenWords(room.ownWords));
+        }
+    }
 }
 
 }  // namespace obk

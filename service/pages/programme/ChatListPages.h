@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "service/server/ServiceAddresses.h"
@@ -12,13 +13,18 @@ class RouteTable;
 //   the rooms, a section per channel, "count=<n>" and n lines "<room key>;<title>;<forbidden word list>;
 //     <room server address>;<port>;", each naming the port its room server is bound to;
 //   the room administrators, "<room key>;<title>;<n>;<id 1>;...;<id n>;";
-//   the forbidden words, one per line.
-// Rooms and administrators come from ChatRoomPlan, as the room servers' do.
+//   the forbidden words, one per line: the general list, and for the few rooms that name one, a room's own list
+//     (the general words and the room's own).
+// Rooms, administrators and the rooms' words come from ChatRoomPlan, as the room servers' do.
 class ChatListPages {
 public:
     static constexpr const char* kRoomsPath = "/tonlet/chatchannels.txt";
     static constexpr const char* kAdministratorsPath = "/tonlet/chatadmins.txt";
     static constexpr const char* kForbiddenWordsPath = "/tonlet/blackwords.txt";
+    static std::string RoomForbiddenWordsPath(const std::string& roomKey)
+    {
+        return "/tonlet/blackwords/" + roomKey + ".txt";
+    }
 
     // The bound ports of the room servers, in the plan's order.
     ChatListPages(const ServiceAddresses& addresses, std::vector<int> roomPorts)

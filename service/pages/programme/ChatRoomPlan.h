@@ -20,6 +20,10 @@ public:
         std::vector<std::string> administrators;
         // Which of the room servers holds it: the rooms are dealt to the servers in turn, in the list's order.
         std::size_t server;
+        // The forbidden-word list the room names: most name the general one; a few name one of their own, the
+        // general words and the room's own (UTF-8); one names none, so the client goes by its general list there.
+        enum class Words { General, Own, None } words;
+        std::vector<std::string> ownWords;
     };
 
     static constexpr const char* kChannels[] = {"LarkFM", "PulseFM"};
