@@ -88,4 +88,16 @@ const util::Cp949Literal kPopupMyProgramFriends("My프로그램 친구");
 const util::Cp949Literal kPopupGiftExchange("키위 교환");
 const util::Cp949Literal kPopupDefaultTitle("코뿔소");
 
+const util::Cp949Literal kChatLineEmpty("채팅 메세지를 입력하세요");
+const util::Cp949Literal kChatTooFast("초원의 법칙을 따라 주세요");
+const util::Cp949Literal kChatRepeated("초원에서는 도배 금지 입니다");
+const util::Cp949Literal kChatBannedWord("코뿔소의 정서에 좋지 않은 언어 입니다.");
+const util::Cp949Literal kMemoNoReceiver("받을 사람을 입력해 주세요.");
+const util::Cp949Literal kPublishNoContent("내용을 입력해 주세요.");
+const util::Cp949Literal kPublishBannedWord("고운말 쓰기 운동본부\n에서 알려드립니다.\n\"욕설/비속어는 금지 입니다\"");
+const util::Cp949Literal kMemoMarkup("코뿔소는 태그를 보낼 수 없습니다.");
+const util::Cp949Literal kBoardTooFast("코뿔소는 이렇게 빨리 읽지는 못한답니다.");
+const util::Cp949Literal kBoardMarkup("코뿔소는 태그를 좋아하지 않습니다.");
+const util::Cp949Literal kBoardNoProgramme("방송이 선택되어 있지 않습니다.");
+
 }  // namespace texts

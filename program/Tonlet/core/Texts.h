@@ -106,4 +106,17 @@ extern const util::Cp949Literal kPopupGiftExchange;
 // The title of a page's own popup that names none.
 extern const util::Cp949Literal kPopupDefaultTitle;
 
+// Refusals of what the listener publishes: chat lines, memos and board posts.
+extern const util::Cp949Literal kChatLineEmpty;
+extern const util::Cp949Literal kChatTooFast;
+extern const util::Cp949Literal kChatRepeated;
+extern const util::Cp949Literal kChatBannedWord;
+extern const util::Cp949Literal kMemoNoReceiver;
+extern const util::Cp949Literal kPublishNoContent;
+extern const util::Cp949Literal kPublishBannedWord;
+extern const util::Cp949Literal kMemoMarkup;
+extern const util::Cp949Literal kBoardTooFast;
+extern const util::Cp949Literal kBoardMarkup;
+extern const util::Cp949Literal kBoardNoProgramme;
+
 }  // namespace texts

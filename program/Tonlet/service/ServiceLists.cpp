@@ -104,19 +104,25 @@ bool ServiceLists::FetchChatChannels(platform::HttpSession* session)
 
 bool ServiceLists::FetchForbiddenWords(platform::HttpSession* session)
 {
-    return FetchForbiddenWordsFrom(session, g_descriptor.Get("mymsg.blackwordlisturl"));
+    WordList words;
+    if (!words.Load(session, g_descriptor.Get("mymsg.blackwordlisturl"))) {
+        return false;
+    }
+    m_generalWords = words;
+    m_chatWords = std::move(words);
+    return true;
 }
 
-bool ServiceLists::FetchForbiddenWordsFrom(platform::HttpSession* session, const std::string& address)
+bool ServiceLists::LoadRoomWordList(platform::HttpSession* session, const std::string& address)
 {
-    std::vector<std::string> words;
-    const bool read = FetchAnswerLines(session, address, nullptr, true,
-                                       [&words](const std::string& line) { words.push_back(line); });
-    if (read) {
-        m_forbiddenWords = std::move(words);
-        m_forbiddenWordsAddress = address;
+    if (address.empty()) {
+        ResetChatToGeneral();
+        return true;
     }
-    return read;
+    if (util::EqualsNoCase(address, m_chatWords.Source())) {
+        return true;
+    }
+    return m_chatWords.Load(session, address);
 }
 
 bool ServiceLists::FetchChatAdmins(platform::HttpSession* session)
