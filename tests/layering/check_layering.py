@@ -34,8 +34,10 @@ TONLET_SUBSYSTEMS = {
                              "program/Tonlet/service", "platform", "Lib/util"),
     "program/Tonlet/player": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/service",
                               "platform", "Lib/util"),
+    # The chat window shows its local pages in the program's browser views.
     "program/Tonlet/chat": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
-                            "program/Tonlet/service", "program/LibQx/Qxclient", "platform", "Lib/chat", "Lib/util"),
+                            "program/Tonlet/service", "program/Tonlet/web", "program/LibQx/Qxclient", "platform",
+                            "Lib/chat", "Lib/util"),
     "program/Tonlet/web": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
                            "program/Tonlet/service", "platform", "Lib/util"),
     "program/Tonlet/popups": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",

@@ -308,6 +308,9 @@ platform::LResult CTonletDlg::OnDialogMessage(std::uint32_t msg, platform::WPara
     case kMsgTabDownDisabled:
         OnTabArrow(msg);
         return 0;
+    case kMsgEnterRoom:
+        OnRoomInvitation(wParam);
+        return 0;
     case kMsgChatLoginAccepted:
         StopTimer(kTimerServerRotation);
         m_rotation.Accepted();
@@ -394,6 +397,24 @@ void CTonletDlg::OnTabLink(std::uint32_t msg, platform::WParam wParam, platform:
     }
     m_pendingTabLinks.push_back({msg, wParam});
     StartTimer(kTimerTabLinkRelay, 500);
+}
+
+// An accepted invitation: the side panel shows its chat tab and takes the request ("<who>&<room key>") on to the
+// chat window.
+void CTonletDlg::OnRoomInvitation(platform::WParam ticket)
+{
+    ShowAllWindows();
+    if (!m_parts.web.SidePanelShown()) {
+        if (m_kind == kFullTabs) {
+            SwitchToFull(false);
+        }
+        if (!m_parts.web.OpenSidePanel()) {
+            return;
+        }
+        m_parts.web.PlaceSidePanel();
+        m_parts.web.ShowSidePanel(true);
+    }
+    m_parts.web.PostToSidePanel(kMsgEnterRoom, ticket, 0);
 }
 
 void CTonletDlg::RelayTabLinks()

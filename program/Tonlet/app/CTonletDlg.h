@@ -39,6 +39,7 @@ public:
         kMsgTabUpDisabled = 32919,
         kMsgTabDownEnabled = 32920,
         kMsgTabDownDisabled = 32921,
+        kMsgEnterRoom = 32979,
         kMsgChatLoginAccepted = 32981,
         kMsgChatDuplicateLogin = 32984,
         kMsgTimeMachineSetting = 33013,
@@ -216,6 +217,7 @@ private:
     void OnEscape();
     void OnTabArrow(std::uint32_t msg);
     void OnTabLink(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam);
+    void OnRoomInvitation(platform::WParam ticket);
     void RelayTabLinks();
 
     void OnTimer(std::uint32_t id);

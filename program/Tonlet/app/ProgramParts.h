@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/Tonlet/app/MainWindowParts.h"
+#include "program/Tonlet/chat/MeadowChatWindows.h"
 #include "program/Tonlet/chat/MeadowTalkLink.h"
 #include "program/Tonlet/login/LoginSession.h"
 #include "program/Tonlet/panels/NullBoardPanels.h"
@@ -26,13 +27,15 @@ public:
     }
     const ChannelPlayer& Channels() const { return m_playback.Channels(); }
     TonletWebPanels& Web() { return m_web; }
+    MeadowChatWindows& Meadow() { return m_meadow; }
 
 private:
     ServiceQueryClient m_service;
     LoginSession m_login{m_service};
     ChannelPlayback m_playback;
     MeadowTalkLink m_chat;
-    TonletWebPanels m_web;
+    MeadowChatWindows m_meadow{m_chat};
+    TonletWebPanels m_web{m_meadow};
     NullPopupWindows m_popups;
     NullBoardPanels m_boards;
     NullRadioViewer m_viewer;

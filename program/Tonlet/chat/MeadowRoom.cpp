@@ -47,6 +47,35 @@ std::string HeadCountText(int count)
     return text.data();
 }
 
+// Names from the room list and the server go into lines the pages show as markup; they show as the text they are.
+std::string EscapeMarkup(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 std::tm LocalNow()
 {
     const std::time_t now = g_serverClock.Now();
@@ -94,7 +123,8 @@ void MeadowRoom::OnEnterRequest(const std::string& request)
 {
     const std::size_t amp = request.find('&');
     m_roomKey = amp == std::string::npos ? std::string() : request.substr(amp + 1);
-    if (m_connection.Seat() > 0 && !m_pages.AskChat(texts::kChatMoveRoom.Get())) {
+    // A seat of 0 is a seat too.
+    if (m_connection.Seat() >= 0 && !m_pages.AskChat(texts::kChatMoveRoom.Get())) {
         return;
     }
     const std::optional<ServiceLists::ChatChannel> room = FindRoom(m_roomKey);
@@ -123,19 +153,15 @@ void MeadowRoom::OnLoginAnswer(const MtRoomLoginAck& answer)
         return;
     }
     const std::optional<ServiceLists::ChatChannel> room = FindRoom(m_roomKey);
-    const std::string& wordList = room ? room->fields[2] : std::string();
-    if (!wordList.empty() && !util::EqualsNoCase(wordList, g_serviceLists.ForbiddenWordsAddress())) {
-        m_pages.LoadWordList(wordList);
-    }
+    m_pages.LoadWordList(room ? room->fields[2] : std::string());
     LoadFriendIds();
     m_pages.ShowHeadCount(HeadCountText(answer.headCount));
     if (room) {
         Welcome(*room, answer);
     }
-    if (IsAdministrator(m_roomKey, g_userId)) {
-        m_admin = true;
-        m_pages.SetAdmin(1);
-    }
+    // Each room decides anew, so the pages of a room the listener does not run lose the administrator's tools.
+    m_admin = IsAdministrator(m_roomKey, g_userId);
+    m_pages.SetAdmin(m_admin ? 1 : 0);
 }
 
 // A room cannot be entered while its programme is on air; otherwise its members leave when the programme starts.
@@ -176,8 +202,8 @@ void MeadowRoom::LoadFriendIds()
 
 void MeadowRoom::Welcome(const ServiceLists::ChatChannel& room, const MtRoomLoginAck& answer)
 {
-    const std::string& name = room.fields[1];
-    m_pages.SendMsgAdmin(Format(texts::kChatEntered.Get(), name), "green", 1, name);
+    const std::string name = EscapeMarkup(room.fields[1]);
+    m_pages.SendMsgAdmin(Format(texts::kChatEntered.Get(), name), "green", 1, room.fields[1]);
     if (answer.chatAllowed == 0) {
         m_pages.SendMsgAdmin(texts::kChatFrozenOnEntry.Get(), "green", 1, "");
     }
@@ -220,7 +246,8 @@ void MeadowRoom::OnMemberNotify(const MtMemberNotify& notice)
         return;
     }
     m_pages.ShowHeadCount(HeadCountText(notice.headCount));
-    std::string text = Format(texts::kChatMember.Get(), notice.member.text3, notice.member.id);
+    std::string text =
+        Format(texts::kChatMember.Get(), EscapeMarkup(notice.member.text3), EscapeMarkup(notice.member.id));
     if (notice.kind == MtMemberNotify::enEntered) {
         text += texts::kChatMemberEntered.Get();
     } else if (notice.kind == MtMemberNotify::enLeft) {
@@ -237,7 +264,8 @@ void MeadowRoom::OnAdminCommand(const MtAdminCommand& command)
     } else if (command.op == MtAdminCommand::enRelease) {
         text = texts::kChatReleased.Get();
     } else if (!util::EqualsNoCase(command.target.id, g_userId)) {
-        text = Format(texts::kChatMutedOther.Get(), command.target.text3, command.target.id);
+        text = Format(texts::kChatMutedOther.Get(), EscapeMarkup(command.target.text3),
+                      EscapeMarkup(command.target.id));
     } else {
         text = texts::kChatMutedSelf.Get();
     }

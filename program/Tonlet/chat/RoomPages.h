@@ -38,7 +38,8 @@ public:
     virtual void Leave() = 0;
     virtual void StartTimer(std::uint32_t id, std::uint32_t ms) = 0;
     virtual void StopTimer(std::uint32_t id) = 0;
-    // The room's own list of words that may not be sent.
+    // The room's own list of words that may not be sent; empty for a room without one, which then goes by the
+    // program's general list.
     virtual void LoadWordList(const std::string& address) = 0;
     // The mute dialog with the id filled in; true on OK with the id as it was read back.
     virtual bool AskMuteId(std::string& id) = 0;

@@ -26,3 +26,9 @@ platform::MessageBoxResult ShowMessage(const std::string& text, platform::Messag
 {
     return g_platform->loop->ShowMessageBox(g_hwndMain, ExpandLineBreaks(text), texts::kMessageCaption, buttons);
 }
+
+platform::MessageBoxResult ShowMessageAs(platform::WindowHandle owner, const std::string& text, const std::string& caption,
+                                         platform::MessageBoxButtons buttons)
+{
+    return g_platform->loop->ShowMessageBox(owner, ExpandLineBreaks(text), caption, buttons);
+}

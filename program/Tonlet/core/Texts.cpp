@@ -77,6 +77,15 @@ const util::Cp949Literal kChatClosingSoon("잠시후 방송 시작으로 인해 
 const util::Cp949Literal kChatClosed("방송이 시작되어\n초원에서 퇴장되었습니다.");
 const util::Cp949Literal kChatEnterFirst("먼저 초원톡에 입장해 주세요");
 const util::Cp949Literal kChatPersons("명");
+const util::Cp949Literal kChatNickPlaceholder("채팅 닉네임을 입력하세요");
+const util::Cp949Literal kChatAddFriendTitle("친구 추가 하기");
+const util::Cp949Literal kChatInviteTitle("초원초대하기");
+const util::Cp949Literal kChatMuteCaption("벙어리 만들기");
+const util::Cp949Literal kChatMuteLine("특정 사용자 벙어리 만들기");
+const util::Cp949Literal kChatMuteId("ID :");
+const util::Cp949Literal kChatMuteOk("확인");
+const util::Cp949Literal kChatMuteCancel("취소");
+const util::Cp949Literal kChatAddMyProgram("My 프로그램으로 이동 합니다.\n[등록] 버튼을 눌러 등록해주세요.");
 
 const util::Cp949Literal kSidePanelTitle("코뿔소 콘텐츠");
 

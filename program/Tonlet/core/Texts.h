@@ -92,6 +92,16 @@ extern const util::Cp949Literal kChatClosingSoon;
 extern const util::Cp949Literal kChatClosed;
 extern const util::Cp949Literal kChatEnterFirst;
 extern const util::Cp949Literal kChatPersons;
+// The chat window and its intro.
+extern const util::Cp949Literal kChatNickPlaceholder;
+extern const util::Cp949Literal kChatAddFriendTitle;
+extern const util::Cp949Literal kChatInviteTitle;
+extern const util::Cp949Literal kChatMuteCaption;
+extern const util::Cp949Literal kChatMuteLine;
+extern const util::Cp949Literal kChatMuteId;
+extern const util::Cp949Literal kChatMuteOk;
+extern const util::Cp949Literal kChatMuteCancel;
+extern const util::Cp949Literal kChatAddMyProgram;
 
 // The side panel's window; it is never shown as a title, but tells the window apart.
 extern const util::Cp949Literal kSidePanelTitle;

@@ -204,6 +204,13 @@ platform::LResult CContentPanel::OnDialogMessage(std::uint32_t msg, platform::WP
     case webmsg::kTabWeblink:
         OnTabLink(msg, wParam, lParam);
         return 0;
+    case kMsgEnterRoom:
+        EnterRoom(wParam);
+        return 0;
+    case kMsgLeaveRoom:
+        CloseContent();
+        m_meadow.LeaveRoom(Handle(), ElementRect(kContent));
+        return 0;
     default:
         return CSkinDialog::OnDialogMessage(msg, wParam, lParam);
     }
@@ -310,6 +317,22 @@ void CContentPanel::ShowMeadow(const std::string& parameters)
         std::string answer;
         HttpFetch(g_session, (log + "?" + parameters).c_str(), answer, nullptr, true, nullptr);
     }
+}
+
+// From the intro's rows and from an accepted invitation: the chat tab is chosen and the chat window goes into the
+// room.
+void CContentPanel::EnterRoom(platform::WParam ticket)
+{
+    if (!g_linkTexts.Take(ticket)) {
+        return;
+    }
+    const std::string request = g_lastLinkText;
+    m_currentItem = kChatTabItem;
+    g_platform->loop->PostMessage(m_tabMenu.Handle(), webmsg::kHighlightTab, kChatTabItem, 0);
+    g_platform->loop->KillTimer(Handle(), kTimerRetry);
+    g_platform->loop->KillTimer(Handle(), kTimerForeignPage);
+    CloseContent();
+    m_meadow.EnterRoom(Handle(), ElementRect(kContent), request);
 }
 
 bool CContentPanel::EnsureContent()

@@ -24,6 +24,10 @@ public:
     static constexpr std::uint32_t kTimerRetry = 33;
     static constexpr std::uint32_t kTimerForeignPage = 111;
     static constexpr std::uint32_t kRetryMs = 5000;
+    static constexpr std::uint32_t kMsgEnterRoom = 0x80D3;
+    // Also what the listener's programmes panel posts when the list changed: the intro opens again with it.
+    static constexpr std::uint32_t kMsgLeaveRoom = 0x80DA;
+    static constexpr int kChatTabItem = 5503;
     static constexpr std::uint32_t kForeignPageMs = 3000;
 
     explicit CContentPanel(MeadowWindows& meadow);
@@ -57,6 +61,7 @@ private:
     void OnTabLink(std::uint32_t msg, platform::WParam ticket, platform::LParam lParam);
     void ShowMutablePage(const std::string& rest);
     void ShowMeadow(const std::string& parameters);
+    void EnterRoom(platform::WParam ticket);
     bool EnsureContent();
     void NavigateContent(const std::string& address);
     void CloseContent();

@@ -120,6 +120,11 @@ void CWebPanel::SetPopups(PagePopups* popups)
     g_pagePopups = popups;
 }
 
+PagePopups* CWebPanel::Popups()
+{
+    return g_pagePopups;
+}
+
 bool CWebPanel::Navigate(const std::string& address)
 {
     const std::optional<std::string> withSession = SessionAddress(address);

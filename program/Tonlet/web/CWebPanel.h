@@ -48,6 +48,7 @@ public:
     static std::optional<std::string> SessionAddress(const std::string& address);
     // Who opens the popups of every panel; none until the popup windows exist.
     static void SetPopups(PagePopups* popups);
+    static PagePopups* Popups();
 
     platform::LResult OnMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) override;
 

@@ -4,7 +4,7 @@
 
 #include "program/Tonlet/web/CContentPanel.h"
 #include "program/Tonlet/web/CWebPanel.h"
-#include "program/Tonlet/web/IntroPage.h"
+#include "program/Tonlet/web/MeadowWindows.h"
 #include "program/Tonlet/web/WebPanels.h"
 
 // The browser views of the main window: the programme's title page and the advertisement inside it, and the side
@@ -15,7 +15,8 @@ public:
     static constexpr int kAdWithBoard = 5067;
     static constexpr int kAdWithoutBoard = 5068;
 
-    TonletWebPanels() = default;
+    // The chat's windows go into the side panel when its chat tab is chosen.
+    explicit TonletWebPanels(MeadowWindows& meadow) : m_meadow(meadow) {}
     ~TonletWebPanels() override;
 
     bool OnMainWindowMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) override;
@@ -53,6 +54,6 @@ private:
     CWebPanel m_ad{"ADWeb"};
     int m_windowNumber = 0;
     bool m_boardArea = false;
-    IntroPage m_meadow;
+    MeadowWindows& m_meadow;
     std::unique_ptr<CContentPanel> m_sidePanel;
 };
