@@ -268,6 +268,14 @@ TEST_F(MeadowRoomTest, LinesAndNoticesShowWithTheirRolesAndTexts)
     EXPECT_EQ(pages.adminLines, (std::vector<std::string>{Cp("김 (kim)님이 입장하였습니다."),
                                                           Cp("김 (kim)님이 퇴장하였습니다."), Cp("김 (kim)님이")}));
     EXPECT_EQ(pages.headCount, Cp("9 명"));
+
+    // A name is shown as the text it is, never as markup of the line.
+    notice.kind = 1;
+    notice.member.text3 = "<img src=x onerror=alert(1)>";
+    notice.member.id = "a&\"b'";
+    room.OnMemberNotify(notice);
+    EXPECT_EQ(pages.adminLines.back(),
+              Cp("&lt;img src=x onerror=alert(1)&gt; (a&amp;&quot;b&#39;)님이 입장하였습니다."));
 }
 
 TEST_F(MeadowRoomTest, AdministratorCommandsGoOutAndComeInAsTheirTexts)
