@@ -30,7 +30,6 @@ constexpr platform::Rect kChatBounds{2, 78, 317, 221};
 constexpr std::uint32_t kHeadCountColour = 0x616194;
 constexpr int kHeadCountTenthsOfPoint = 85;
 constexpr int kNickPixels = 12;
-constexpr const char* kViewName = "TonletWeb";
 // The local pages share a web process of their own, away from the service's pages.
 constexpr const char* kPagesProcess = "chat";
 
