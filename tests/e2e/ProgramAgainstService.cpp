@@ -13,6 +13,18 @@
 using namespace std::chrono_literals;
 using obk::test::ChildProcess;
 
+namespace {
+
+void MakeProgramFolders(const std::string& folder)
+{
+    for (const char* part : {"/config/OBK/Velomira", "/state", "/runtime"}) {
+        std::filesystem::create_directories(folder + part);
+    }
+    std::filesystem::permissions(folder + "/runtime", std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+
 void ProgramAgainstService::SetUp()
 {
     if (std::getenv("DISPLAY") == nullptr) {
@@ -20,10 +32,8 @@ void ProgramAgainstService::SetUp()
     }
     ASSERT_FALSE(m_folder.Path().empty());
     m_root = m_folder.Path();
-    for (const char* folder : {"/config/OBK/Velomira", "/state", "/runtime", "/service"}) {
-        std::filesystem::create_directories(m_root + folder);
-    }
-    std::filesystem::permissions(m_root + "/runtime", std::filesystem::perms::owner_all);
+    MakeProgramFolders(m_root);
+    std::filesystem::create_directories(m_root + "/service");
 
     std::vector<std::string> arguments = {"--data", m_root + "/service", "--http-port", "0",
                                           "--https-port", "0", "--chat-port", "0", "--room-port", "0"};
@@ -59,8 +69,17 @@ void ProgramAgainstService::StopService()
 std::unique_ptr<ChildProcess> ProgramAgainstService::Launch(const std::string& descriptorAddress,
                                                             const std::vector<std::string>& extraEnvironment)
 {
-    std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + m_root + "/config", "XDG_STATE_HOME=" + m_root + "/state",
-                                            "XDG_RUNTIME_DIR=" + m_root + "/runtime",
+    return LaunchIn(m_root, descriptorAddress, extraEnvironment);
+}
+
+std::unique_ptr<ChildProcess> ProgramAgainstService::LaunchIn(const std::string& folder,
+                                                              const std::string& descriptorAddress,
+                                                              const std::vector<std::string>& extraEnvironment)
+{
+    MakeProgramFolders(folder);
+    std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + folder + "/config",
+                                            "XDG_STATE_HOME=" + folder + "/state",
+                                            "XDG_RUNTIME_DIR=" + folder + "/runtime",
                                             "VELOMIRA_CA_FILE=" + m_announced["ca"]};
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     auto program = std::make_unique<ChildProcess>();
@@ -106,6 +125,11 @@ std::optional<XScreen::Area> ProgramAgainstService::WaitForWindow(XScreen& scree
 
 bool ProgramAgainstService::LogInAsDemo(XScreen& screen)
 {
+    return LogIn(screen, "demo", "demo1234");
+}
+
+bool ProgramAgainstService::LogIn(XScreen& screen, const std::string& id, const std::string& password)
+{
     const std::optional<XScreen::Area> dialog = WaitForWindow(screen, "로그인");
     if (!dialog) {
         return false;
@@ -114,9 +138,14 @@ bool ProgramAgainstService::LogInAsDemo(XScreen& screen)
     // drawn itself and put the focus in the id field, which a busy machine may take a while to do.
     screen.MoveTo(dialog->x + dialog->width / 2, dialog->y + 5);
     std::this_thread::sleep_for(1500ms);
-    for (const char* key : {"d", "e", "m", "o", "Tab", "d", "e", "m", "o", "1", "2", "3", "4", "Return"}) {
-        screen.PressKey(key);
+    if (!screen.TypeText(id)) {
+        return false;
     }
+    screen.PressKey("Tab");
+    if (!screen.TypeText(password)) {
+        return false;
+    }
+    screen.PressKey("Return");
     return true;
 }
 

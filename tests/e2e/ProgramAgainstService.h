@@ -25,6 +25,10 @@ protected:
 
     std::unique_ptr<obk::test::ChildProcess> Launch(const std::string& descriptorAddress,
                                                     const std::vector<std::string>& extraEnvironment = {});
+    // A program with its profile, state and runtime folders under the folder given (made when missing), so that
+    // two programs of two listeners run side by side.
+    std::unique_ptr<obk::test::ChildProcess> LaunchIn(const std::string& folder, const std::string& descriptorAddress,
+                                                      const std::vector<std::string>& extraEnvironment = {});
     static int ExitCode(obk::test::ChildProcess& program);
     // What the service recorded on one of its "/obk/recorded/..." lists.
     std::string Recorded(const std::string& path);
@@ -36,6 +40,9 @@ protected:
     static std::optional<XScreen::Area> WaitForWindow(XScreen& screen, const std::string& title);
     // Logs in as the stand-in's demo listener through the login dialog, as a listener types.
     static bool LogInAsDemo(XScreen& screen);
+    // The same for another listener; false also when the id or password has a character other than lower-case
+    // letters and digits.
+    static bool LogIn(XScreen& screen, const std::string& id, const std::string& password);
     // The rectangle a skin pack gives an element, from its description file.
     static std::optional<XScreen::Area> PackRectangle(const std::string& pack, const std::string& element);
 
