@@ -4,6 +4,7 @@
 
 #include "Lib/util/Util.h"
 #include "program/Tonlet/skin/SkinMessages.h"
+#include "program/Tonlet/skin/SkinText.h"
 
 namespace {
 
@@ -122,29 +123,24 @@ void SkinButton::Paint(cairo_t* cr, const platform::Rect& rect) const
     }
     if (!m_text.empty()) {
         const bool lit = m_state == kSelected || m_hovered;
-        const std::string face = util::Cp949::ToUtf8Lossy(m_fontFace);
-        cairo_select_font_face(cr, face.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         // Points at the screen's 96 dots per inch.
-        cairo_set_font_size(cr, m_fontTenths / 10.0 * 96.0 / 72.0);
-        cairo_font_extents_t font{};
-        cairo_font_extents(cr, &font);
+        SkinText text(cr, util::Cp949::ToUtf8Lossy(m_fontFace), m_fontTenths / 10.0 * 96.0 / 72.0);
+        const double lineHeight = text.LineHeight();
         const std::string utf8 = util::Cp949::ToUtf8Lossy(m_text);
         size_t start = 0;
         for (int line = 0; line < 2 && start <= utf8.size(); ++line) {
             const size_t end = utf8.find('\n', start);
             const std::string part = utf8.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            cairo_text_extents_t extents{};
-            cairo_text_extents(cr, part.c_str(), &extents);
-            const double x = m_centred ? (rect.width - extents.x_advance) / 2.0 : 0.0;
-            const double top = 2.0 + line * (font.height + 3.0);
+            const SkinText::Size size = text.Measure(part);
+            const double x = m_centred ? (rect.width - size.width) / 2.0 : 0.0;
+            const double top = 2.0 + line * (lineHeight + 3.0);
             if (!m_transparent) {
                 SetSourceRgb(cr, m_backgroundColour);
-                cairo_rectangle(cr, x, top, extents.x_advance, font.height);
+                cairo_rectangle(cr, x, top, size.width, lineHeight);
                 cairo_fill(cr);
             }
             SetSourceRgb(cr, lit ? m_hoveredTextColour : m_textColour);
-            cairo_move_to(cr, x, top + font.ascent);
-            cairo_show_text(cr, part.c_str());
+            text.Draw(x, top, part);
             if (end == std::string::npos) {
                 break;
             }

@@ -5,6 +5,7 @@
 
 #include "Lib/util/Util.h"
 #include "program/Tonlet/core/Globals.h"
+#include "program/Tonlet/skin/SkinText.h"
 
 namespace {
 
@@ -13,28 +14,18 @@ constexpr double kFontPixels = 12.0;
 constexpr int kPaddingX = 6;
 constexpr int kPaddingY = 4;
 
-void SelectFont(cairo_t* cr)
+std::string FaceUtf8()
 {
-    const std::string face = util::Cp949::ToUtf8Lossy(kFace.Get());
-    cairo_select_font_face(cr, face.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, kFontPixels);
+    return util::Cp949::ToUtf8Lossy(kFace.Get());
 }
 
 // The size the text needs, measured on a scratch surface so that no window has to exist yet.
 platform::Rect MeasureText(const std::string& utf8)
 {
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(scratch);
-    SelectFont(cr);
-    cairo_text_extents_t extents{};
-    cairo_text_extents(cr, utf8.c_str(), &extents);
-    cairo_font_extents_t font{};
-    cairo_font_extents(cr, &font);
-    cairo_destroy(cr);
-    cairo_surface_destroy(scratch);
+    const SkinText::Size text = SkinText::MeasureAlone(FaceUtf8(), kFontPixels, utf8);
     platform::Rect size;
-    size.width = static_cast<int>(std::ceil(extents.x_advance)) + 2 * kPaddingX;
-    size.height = static_cast<int>(std::ceil(font.height)) + 2 * kPaddingY;
+    size.width = static_cast<int>(std::ceil(text.width)) + 2 * kPaddingX;
+    size.height = static_cast<int>(std::ceil(text.height)) + 2 * kPaddingY;
     return size;
 }
 
@@ -146,11 +137,6 @@ void SkinTooltip::OnPaint(cairo_t* cr)
     cairo_set_line_width(cr, 1.0);
     cairo_rectangle(cr, 0.5, 0.5, bounds.width - 1.0, bounds.height - 1.0);
     cairo_stroke(cr);
-    SelectFont(cr);
-    cairo_font_extents_t font{};
-    cairo_font_extents(cr, &font);
     cairo_set_source_rgb(cr, 0.96, 0.96, 0.97);
-    cairo_move_to(cr, kPaddingX, kPaddingY + font.ascent);
-    const std::string utf8 = util::Cp949::ToUtf8Lossy(m_text);
-    cairo_show_text(cr, utf8.c_str());
+    SkinText(cr, FaceUtf8(), kFontPixels).Draw(kPaddingX, kPaddingY, util::Cp949::ToUtf8Lossy(m_text));
 }
