@@ -177,8 +177,8 @@ TEST_F(MemberServiceTest, MemberEndpointsAnswerOnlyTheKeysOwner)
         {"mymsg.newcounturl", "", {"tonlet.newmsgcount=2"}},
         {"myvelo.mypgmlisturl",
          "",
-         {"LK102;" + Cp949("라크 모닝") + ";", "PS207;" + Cp949("보이는 라디오 저녁 스튜디오") + ";",
-          "LK110;" + Cp949("별밤 공개방송") + ";"}},
+         {"MTLK102;" + Cp949("라크 모닝") + ";", "MTPS207;" + Cp949("보이는 라디오 저녁 스튜디오") + ";",
+          "MTLK110;" + Cp949("별밤 공개방송") + ";"}},
         {"kiwi.bonusurl", "svcid=SI10000000001&remark=&", {"tonlet.result=ok"}},
         {"otploginurl", "", {"tonlet.result=ok"}},
     };

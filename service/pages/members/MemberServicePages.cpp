@@ -66,11 +66,13 @@ void MyProgrammes(Store& store, const RecordedEvents&, const std::string& userId
         AnswerText().Send(response);
         return;
     }
+    // A programme is known to the client by the key the plan and the room list give it, so a row of the chat's
+    // intro enters the programme's room.
     AnswerText list;
     for (const std::string& id : *ids) {
         const std::string_view title = ProgrammeGrid::Title(id);
         if (!title.empty()) {
-            list.Fields({id, title});
+            list.Fields({ProgrammeGrid::RoomKey(id), title});
         }
     }
     list.Send(response);
