@@ -282,9 +282,13 @@ platform::LResult CTonletDlg::OnDialogMessage(std::uint32_t msg, platform::WPara
         OnDelayedPlay(lParam);
         return 0;
     case kMsgScrollStart:
+        // The text holds still for two seconds.
+        StopTimer(kTimerScrollRepaint);
         StartTimer(kTimerScrollStart, 2000);
         return 0;
     case kMsgScrollRepaint:
+        StopTimer(kTimerScrollRepaint);
+        m_parts.popups.NextNotice();
         StartTimer(kTimerScrollRepaint, 32);
         return 0;
     case kMsgBuffering:
@@ -332,6 +336,7 @@ platform::LResult CTonletDlg::OnDialogMessage(std::uint32_t msg, platform::WPara
             return 0;
         }
         const bool taken = m_parts.chat.OnMainWindowMessage(msg, wParam, lParam) ||
+                           m_parts.popups.OnMainWindowMessage(msg, wParam, lParam) ||
                            m_parts.web.OnMainWindowMessage(msg, wParam, lParam);
         return taken ? 1 : 0;
     }

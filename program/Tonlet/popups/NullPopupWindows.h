@@ -5,6 +5,7 @@
 // Serves the main window until the real one is built: it shows nothing and answers every question with "no".
 class NullPopupWindows : public PopupWindows {
 public:
+    bool OnMainWindowMessage(std::uint32_t, platform::WParam, platform::LParam) override { return false; }
     bool RunPopup(const std::string&, const std::string&, const std::string&) override { return false; }
     bool IsPopupOpen(const std::string&) const override { return false; }
     void BringPopupsToFront() override {}
@@ -22,5 +23,6 @@ public:
     void RepaintScrollingText() override {}
     void SetScrollingTextBackground(std::uint32_t) override {}
     void MarkNoticeReloadDue() override {}
+    void NextNotice() override {}
     void FollowMainWindow() override {}
 };

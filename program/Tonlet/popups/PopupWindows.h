@@ -3,11 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Platform.h"
+
 // The windows that come and go over the main window: popups of pages, balloons, advertisements and the
 // scrolling text.
 class PopupWindows {
 public:
     virtual ~PopupWindows() = default;
+
+    // A message of the main window that the popup windows handle (the chat's notifications, which become
+    // balloons); true when they took it.
+    virtual bool OnMainWindowMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) = 0;
 
     // Runs a modal popup of the "_common_" pack with a page; false when one with that title is open already.
     virtual bool RunPopup(const std::string& title, const std::string& style, const std::string& address) = 0;
@@ -30,6 +36,8 @@ public:
     virtual void SetScrollingTextBackground(std::uint32_t rgb) = 0;
     // The scrolling notices are to be fetched again at their next turn.
     virtual void MarkNoticeReloadDue() = 0;
+    // The scrolling text's text has left it: the next notice comes in (after a reload when one is due).
+    virtual void NextNotice() = 0;
     // The main window moved: the scrolling text, the viewer and the login advertisement keep their places on it.
     virtual void FollowMainWindow() = 0;
 };
