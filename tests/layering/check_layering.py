@@ -40,8 +40,9 @@ TONLET_SUBSYSTEMS = {
                             "Lib/chat", "Lib/util"),
     "program/Tonlet/web": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
                            "program/Tonlet/service", "platform", "Lib/util"),
+    # Popups and advertisements are skinned frames around the program's browser views.
     "program/Tonlet/popups": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
-                              "program/Tonlet/service", "platform", "Lib/util"),
+                              "program/Tonlet/service", "program/Tonlet/web", "platform", "Lib/util"),
     "program/Tonlet/panels": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
                               "program/Tonlet/service", "platform", "Lib/util"),
     "program/Tonlet/viewer": ("program/Tonlet/core", "program/Tonlet/settings", "program/Tonlet/skin",
