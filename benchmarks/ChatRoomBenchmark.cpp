@@ -169,7 +169,7 @@ std::optional<Figures> RunVelomira(const std::string& folder, const Listeners& l
     ServerProcess server;
     if (!server.Start(OBK_SERVICE_PATH,
                       {"--chat-only", "--data", folder + "/data", "--chat-port", "0", "--room-port", "0",
-                       "--room-capacity", std::to_string(load.clients)},
+                       "--headcount-port", "0", "--room-capacity", std::to_string(load.clients)},
                       folder + "/obk-service.out")) {
         return std::nullopt;
     }

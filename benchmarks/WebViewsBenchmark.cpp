@@ -77,7 +77,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         std::vector<std::string> arguments{OBK_SERVICE_PATH, "--data", dataDir, "--http-port", "0",
-                                           "--https-port", "0", "--chat-port", "0", "--room-port", "0"};
+                                           "--https-port", "0", "--chat-port", "0", "--room-port", "0",
+                                           "--headcount-port", "0"};
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());

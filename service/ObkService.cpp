@@ -27,6 +27,7 @@
 #include "service/pages/panels/TabMenuStrip.h"
 #include "service/pages/programme/ChatListPages.h"
 #include "service/pages/programme/ChatRoomPlan.h"
+#include "service/pages/programme/HeadCountPage.h"
 #include "service/pages/programme/ProgrammePages.h"
 #include "service/pages/programme/TitlePage.h"
 #include "service/pages/window/NoticePage.h"
@@ -97,7 +98,7 @@ bool ObkService::Start(const ServiceConfig& config)
                     "\": the stand-in serves this machine only");
     }
     if (!IsListenPort(config.httpPort) || !IsListenPort(config.httpsPort) || !IsListenPort(config.chatPort) ||
-        !AreListenPorts(config.roomPorts)) {
+        !AreListenPorts(config.roomPorts) || !IsListenPort(config.headCountPort)) {
         return Fail("a port is out of range");
     }
     if (config.roomCapacity <= 0) {
@@ -118,6 +119,13 @@ bool ObkService::Start(const ServiceConfig& config)
     if (!m_store.Open(StorePath())) {
         return Fail(m_store.Error());
     }
+    // The head-count list is asked for over http beside the chat servers, so its requests are logged too.
+    if (!m_log.Open(RequestLogPath())) {
+        return Fail("cannot open the request log " + RequestLogPath());
+    }
+    // A client that closes its connection early must cost an answer, not the process; the http servers' writes
+    // would otherwise raise SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     return config.chatOnly ? StartChat(config) : StartWeb(config);
 }
 
@@ -131,7 +139,7 @@ bool ObkService::StartChat(const ServiceConfig& config)
     if (!m_notify.Start(options, identity)) {
         return Fail("cannot listen for chat on " + config.host + ":" + std::to_string(config.chatPort));
     }
-    return StartRooms(config, identity);
+    return StartRooms(config, identity) && StartHeadCounts(config);
 }
 
 bool ObkService::StartRooms(const ServiceConfig& config, const ChatIdentity& identity)
@@ -153,6 +161,26 @@ bool ObkService::StartRooms(const ServiceConfig& config, const ChatIdentity& ide
     return true;
 }
 
+bool ObkService::StartHeadCounts(const ServiceConfig& config)
+{
+    m_headCounts = std::make_unique<ListeningServer>(std::make_unique<httplib::Server>());
+    const int port = m_headCounts->Bind(config.host, config.headCountPort);
+    if (port < 0) {
+        return Fail("cannot listen for the head-count list on " + config.host + ":" +
+                    std::to_string(config.headCountPort));
+    }
+    std::vector<const RoomServer*> servers;
+    for (const std::unique_ptr<RoomServer>& room : m_rooms) {
+        servers.push_back(room.get());
+    }
+    RouteTable routes;
+    HeadCountPage(std::move(servers)).AddRoutes(routes);
+    routes.MountOn(m_headCounts->Server(), m_log);
+    m_headCounts->Run();
+    m_headCountPort = port;
+    return true;
+}
+
 bool ObkService::StartWeb(const ServiceConfig& config)
 {
     if (!m_tls.Prepare(m_folder, config.host)) {
@@ -162,9 +190,6 @@ bool ObkService::StartWeb(const ServiceConfig& config)
         std::cerr << "obk-service: made a new certificate authority " << m_tls.AuthorityPath()
                   << "; clients must be told to trust it\n";
     }
-    if (!m_log.Open(RequestLogPath())) {
-        return Fail("cannot open the request log " + RequestLogPath());
-    }
     if (!StartChat(config)) {
         return false;
     }
@@ -173,9 +198,6 @@ bool ObkService::StartWeb(const ServiceConfig& config)
     if (!tlsServer->is_valid()) {
         return Fail("cannot load the server certificate " + m_tls.ServerPath());
     }
-    // A client that closes its connection early must cost an answer, not the process; TLS writes would
-    // otherwise raise SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
     m_http = std::make_unique<ListeningServer>(std::make_unique<httplib::Server>());
     m_https = std::make_unique<ListeningServer>(std::move(tlsServer));
     const int httpPort = m_http->Bind(config.host, config.httpPort);
@@ -186,7 +208,8 @@ bool ObkService::StartWeb(const ServiceConfig& config)
     if (httpsPort < 0) {
         return Fail("cannot listen for https on " + config.host + ":" + std::to_string(config.httpsPort));
     }
-    m_addresses = std::make_unique<ServiceAddresses>(config.host, httpPort, httpsPort, m_notify.Port());
+    m_addresses =
+        std::make_unique<ServiceAddresses>(config.host, httpPort, httpsPort, m_notify.Port(), m_headCountPort);
 
     const ServerClock clock(config.serverTime);
     RouteTable routes;
@@ -227,9 +250,12 @@ bool ObkService::StartWeb(const ServiceConfig& config)
 
 void ObkService::Stop()
 {
-    // The servers go first: their request threads use the store and the log, and push to the chat server.
+    // The servers go first: their request threads use the store and the log, push to the chat server and count
+    // the rooms' members.
     m_https.reset();
     m_http.reset();
+    m_headCounts.reset();
+    m_headCountPort = -1;
     m_rooms.clear();
     m_notify.Stop();
     m_addresses.reset();

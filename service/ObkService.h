@@ -19,8 +19,9 @@ class ServiceAddresses;
 
 // The stand-in of the broadcaster's web service: one route table served over http and over https on the
 // loopback host, with its certificates, store and request log in the data folder, and the chat servers (the
-// notification server and the room servers) on the same store, or the chat servers alone. Start and Stop are called from one thread; requests are
-// answered on the servers' own threads in between.
+// notification server, the room servers and the listener of the rooms' head-counts) on the same store, or the chat
+// servers alone. Start and Stop are called from one thread; requests are answered on the servers' own threads in
+// between.
 class ObkService {
 public:
     ObkService();
@@ -38,6 +39,8 @@ public:
     int ChatPort() const { return m_notify.Port(); }
     // The room servers' bound ports, in the order they were asked for; empty while stopped.
     std::vector<int> RoomPorts() const;
+    // The head-count list's bound port; -1 while stopped.
+    int HeadCountPort() const { return m_headCountPort; }
     // Where the web side pushes notifications to logged-in listeners.
     NotifyServer& Notifications() { return m_notify; }
     // Absolute paths into the data folder.
@@ -53,6 +56,7 @@ public:
 private:
     bool StartChat(const ServiceConfig& config);
     bool StartRooms(const ServiceConfig& config, const ChatIdentity& identity);
+    bool StartHeadCounts(const ServiceConfig& config);
     bool StartWeb(const ServiceConfig& config);
     bool Fail(std::string error);
 
@@ -65,6 +69,8 @@ private:
     std::unique_ptr<ServiceAddresses> m_addresses;
     NotifyServer m_notify;
     std::vector<std::unique_ptr<RoomServer>> m_rooms;
+    std::unique_ptr<ListeningServer> m_headCounts;
+    int m_headCountPort = -1;
     std::string m_error;
 };
 

@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     for (const int port : service.RoomPorts()) {
         std::cout << "room " << config->host << ":" << port << "\n";
     }
+    std::cout << "headcount " << config->host << ":" << service.HeadCountPort() << "\n";
     std::cout << "ready\n" << std::flush;
 
     int stopSignal = 0;

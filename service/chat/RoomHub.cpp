@@ -38,10 +38,11 @@ bool WithinCaps(const MtChatSend& line)
 
 }  // namespace
 
-RoomHub::RoomHub(Setup setup, ChatIdentity identity)
+RoomHub::RoomHub(Setup setup, ChatIdentity identity, RoomHeadCounts& headCounts)
     : ListeningHub({setup.host, setup.port, "RoomServer", {kMostPacketBytes, kMostQueuedBytes}, setup.loginLimit}),
       m_setup(std::move(setup)),
-      m_identity(std::move(identity))
+      m_identity(std::move(identity)),
+      m_headCounts(headCounts)
 {
     for (const RoomSetup& room : m_setup.rooms) {
         m_rooms.try_emplace(util::ToUpperAscii(room.key), room.administrators, m_setup.limits);
@@ -91,6 +92,7 @@ void RoomHub::OnLogin(std::int64_t token, const std::uint8_t* packet, int size)
     const RoomLinks::Link* link = Kept().Find(token);
     const int seat = room->Enter(token, link->conn, member->userId, member->displayName, ChatRoom::Clock::now());
     Kept().Seat(token, util::ToUpperAscii(request.roomKey), seat);
+    m_headCounts.Set(request.roomKey, room->HeadCount());
 
     MtRoomLoginAck answer;
     answer.result = MtRoomLoginAck::enEntered;
@@ -189,6 +191,7 @@ void RoomHub::OnLinkEnding(std::int64_t token)
     }
     const RoomLinks::Link* link = Kept().Find(token);
     const std::optional<ChatRoom::Member> gone = room->Leave(link->seat);
+    m_headCounts.Set(link->roomKey, room->HeadCount());
     Kept().MarkClosing(token);
     if (ClosingAll()) {
         return;

@@ -9,6 +9,7 @@
 #include "service/chat/ChatIdentity.h"
 #include "service/chat/ChatRoom.h"
 #include "service/chat/ListeningHub.h"
+#include "service/chat/RoomHeadCounts.h"
 #include "service/chat/RoomLinks.h"
 
 class UserRecordProfile;
@@ -17,7 +18,8 @@ namespace obk {
 
 // A room server's side on its plexer thread: it listens, lets listeners into the rooms it holds with their web
 // session, carries their lines to every member, enforces the administrators' freeze and mutes, tells members who
-// comes and goes, closes links that never log in, and says farewell at shutdown.
+// comes and goes, keeps the rooms' head-counts where other threads read them, closes links that never log in, and
+// says farewell at shutdown.
 class RoomHub : public ListeningHub<RoomLinks> {
 public:
     struct RoomSetup {
@@ -34,7 +36,8 @@ public:
         std::chrono::milliseconds muteTime {std::chrono::minutes(15)};
     };
 
-    RoomHub(Setup setup, ChatIdentity identity);
+    // The head-counts outlive the hub.
+    RoomHub(Setup setup, ChatIdentity identity, RoomHeadCounts& headCounts);
 
     void OnSinkMessage(int ctrlId, CApiPlexerItem* item) override;
 
@@ -60,6 +63,7 @@ private:
 
     Setup m_setup;
     ChatIdentity m_identity;
+    RoomHeadCounts& m_headCounts;
     // By the room key in upper case, as keys are compared without regard to case.
     std::map<std::string, ChatRoom> m_rooms;
 };

@@ -32,7 +32,7 @@ RoomServer::~RoomServer()
 bool RoomServer::Start(const Options& options, ChatIdentity identity)
 {
     Stop();
-    m_hub = std::make_unique<RoomHub>(SetupOf(options), std::move(identity));
+    m_hub = std::make_unique<RoomHub>(SetupOf(options), std::move(identity), m_headCounts);
     if (!m_thread.Start(*m_hub, m_hub->Signals())) {
         m_hub.reset();
         return false;
@@ -44,6 +44,8 @@ void RoomServer::Stop()
 {
     m_thread.Stop(new RoomFarewell(RoomHub::kControlId));
     m_hub.reset();
+    // Members whose links had not closed by the end of the thread are gone all the same.
+    m_headCounts.Clear();
 }
 
 }  // namespace obk

@@ -8,13 +8,14 @@
 #include "service/chat/ChatIdentity.h"
 #include "service/chat/FloodGate.h"
 #include "service/chat/HubThread.h"
+#include "service/chat/RoomHeadCounts.h"
 
 namespace obk {
 
 class RoomHub;
 
 // A chat room server: the rooms of the room list that name its port, each with its members, its administrators'
-// freeze and mutes, on a plexer thread of its own. Start and Stop come from one thread.
+// freeze and mutes, on a plexer thread of its own. Start and Stop come from one thread, HeadCount from any.
 class RoomServer {
 public:
     static constexpr int kDefaultCapacity = 200;
@@ -48,8 +49,11 @@ public:
     void Stop();
     // The bound port; 0 while stopped.
     int Port() const { return m_thread.Port(); }
+    // The members in the room now: 0 for an empty room, a room this server does not hold, and while stopped.
+    int HeadCount(const std::string& roomKey) const { return m_headCounts.Of(roomKey); }
 
 private:
+    RoomHeadCounts m_headCounts;
     // Declared before the thread, which calls it until the thread has ended.
     std::unique_ptr<RoomHub> m_hub;
     HubThread m_thread;

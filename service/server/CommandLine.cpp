@@ -58,6 +58,7 @@ std::optional<ServiceConfig> CommandLine::Parse(const std::vector<std::string>& 
     ServiceConfig config;
     config.chatPort = kDefaultChatPort;
     config.roomPorts = {kDefaultRoomPort};
+    config.headCountPort = kDefaultHeadCountPort;
     bool haveData = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
@@ -85,6 +86,8 @@ std::optional<ServiceConfig> CommandLine::Parse(const std::vector<std::string>& 
             valid = ParsePort(value, config.chatPort);
         } else if (option == "--room-port") {
             valid = ParsePorts(value, config.roomPorts);
+        } else if (option == "--headcount-port") {
+            valid = ParsePort(value, config.headCountPort);
         } else if (option == "--room-capacity") {
             valid = ParseCount(value, config.roomCapacity);
         } else if (option == "--offer-version") {
@@ -118,10 +121,10 @@ std::optional<ServiceConfig> CommandLine::Parse(const std::vector<std::string>& 
 const char* CommandLine::Usage()
 {
     return "usage: obk-service --data DIR [--host 127.0.0.1] [--http-port N] [--https-port N] [--chat-port N]\n"
-           "                   [--room-port N[,N...]] [--room-capacity N] [--offer-version V]\n"
-           "                   [--server-time YYYYMMDDhhmmss] [--peer-streams on|off]\n"
+           "                   [--room-port N[,N...]] [--headcount-port N] [--room-capacity N]\n"
+           "                   [--offer-version V] [--server-time YYYYMMDDhhmmss] [--peer-streams on|off]\n"
            "       obk-service --chat-only --data DIR [--host 127.0.0.1] [--chat-port N] [--room-port N[,N...]]\n"
-           "                   [--room-capacity N]   (the chat servers alone)\n"
+           "                   [--headcount-port N] [--room-capacity N]   (the chat servers alone)\n"
            "       obk-service --data DIR --add-listener ID [--name NAME]   (the password on standard input)\n"
            "A port of 0 listens on any free port. Each room port is a room server of its own; the rooms are dealt\n"
            "to them in turn.\n";

@@ -16,6 +16,8 @@ public:
     static constexpr int kDefaultChatPort = 22220;
     // Where the room list puts the chat rooms by default.
     static constexpr int kDefaultRoomPort = 22230;
+    // Where the client's built-in descriptor looks for the head-count list.
+    static constexpr int kDefaultHeadCountPort = 12380;
 
     // The arguments after the program name. An empty optional with the reason in `error` when they do not
     // parse or --data is missing.

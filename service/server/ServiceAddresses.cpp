@@ -4,8 +4,12 @@
 
 namespace obk {
 
-ServiceAddresses::ServiceAddresses(std::string host, int httpPort, int httpsPort, int chatPort)
-    : m_host(std::move(host)), m_httpPort(httpPort), m_httpsPort(httpsPort), m_chatPort(chatPort)
+ServiceAddresses::ServiceAddresses(std::string host, int httpPort, int httpsPort, int chatPort, int headCountPort)
+    : m_host(std::move(host)),
+      m_httpPort(httpPort),
+      m_httpsPort(httpsPort),
+      m_chatPort(chatPort),
+      m_headCountPort(headCountPort)
 {
 }
 
@@ -27,7 +31,7 @@ std::string ServiceAddresses::Https(std::string_view path) const
 
 std::string ServiceAddresses::HeadCount(std::string_view path) const
 {
-    return "http://" + m_host + ":" + std::to_string(kHeadCountPort) + std::string(path);
+    return "http://" + m_host + ":" + std::to_string(m_headCountPort) + std::string(path);
 }
 
 std::string ServiceAddresses::ChatServer() const

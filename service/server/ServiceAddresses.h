@@ -9,10 +9,8 @@ namespace obk {
 // so a client fed by it never reaches beyond the machine.
 class ServiceAddresses {
 public:
-    // The head-count page is fixed to its own port by the client's protocol and served there by later parts.
-    static constexpr int kHeadCountPort = 12380;
-
-    ServiceAddresses(std::string host, int httpPort, int httpsPort, int chatPort);
+    // The head-count list has a listener of its own, plain http on its own port.
+    ServiceAddresses(std::string host, int httpPort, int httpsPort, int chatPort, int headCountPort);
 
     // True for dotted IPv4 addresses in 127.0.0.0/8. Host names are refused, as they may resolve elsewhere.
     static bool IsLoopbackHost(const std::string& host);
@@ -32,6 +30,7 @@ private:
     int m_httpPort;
     int m_httpsPort;
     int m_chatPort;
+    int m_headCountPort;
 };
 
 }  // namespace obk

@@ -7,7 +7,8 @@
 namespace obk {
 
 // How one run of the service listens and what it offers. The defaults are those of the command line, but for the
-// chat port: the command line listens on the client's default port, the service made in a test on any free one.
+// ports of the chat servers and the head-count list: the command line listens on the client's default ports, the
+// service made in a test on any free ones.
 struct ServiceConfig {
     // Keys, certificates, store and request log; created when missing.
     std::string dataDir;
@@ -21,6 +22,8 @@ struct ServiceConfig {
     // The room servers', one server each; the room list deals the rooms to them in turn and names the ports
     // they are bound to.
     std::vector<int> roomPorts = {0};
+    // The head-count list's, plain http beside the chat servers; the descriptor names the port it is bound to.
+    int headCountPort = 0;
     // Members a chat room takes at once.
     int roomCapacity = 200;
     // A chat connection that has not logged in by then is closed.

@@ -36,7 +36,8 @@ void ProgramAgainstService::SetUp()
     std::filesystem::create_directories(m_root + "/service");
 
     std::vector<std::string> arguments = {"--data", m_root + "/service", "--http-port", "0",
-                                          "--https-port", "0", "--chat-port", "0", "--room-port", "0"};
+                                          "--https-port", "0", "--chat-port", "0", "--room-port", "0",
+                                          "--headcount-port", "0"};
     for (const std::string& option : ServiceOptions()) {
         arguments.push_back(option);
     }

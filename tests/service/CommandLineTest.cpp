@@ -15,6 +15,7 @@ TEST(CommandLine, DefaultsAreThoseOfTheDemo)
     EXPECT_EQ(config->httpsPort, 18443);
     EXPECT_EQ(config->chatPort, 22220);
     EXPECT_EQ(config->roomPorts, std::vector<int>{22230});
+    EXPECT_EQ(config->headCountPort, 12380);
     EXPECT_EQ(config->roomCapacity, 200);
     EXPECT_EQ(config->offerVersion, "2.056");
     EXPECT_EQ(config->serverTime, "");
@@ -27,7 +28,7 @@ TEST(CommandLine, TakesEveryOption)
     std::string error;
     const std::optional<obk::ServiceConfig> config = obk::CommandLine::Parse(
         {"--host", "127.0.0.2", "--http-port", "0", "--https-port", "65535", "--chat-port", "22221",
-         "--room-port", "0", "--room-capacity", "1000", "--offer-version", "2.1", "--server-time", "20270315093000",
+         "--room-port", "0", "--headcount-port", "12381", "--room-capacity", "1000", "--offer-version", "2.1", "--server-time", "20270315093000",
          "--peer-streams", "on", "--data", "rel/dir"},
         error);
     ASSERT_TRUE(config) << error;
@@ -37,6 +38,7 @@ TEST(CommandLine, TakesEveryOption)
     EXPECT_EQ(config->httpsPort, 65535);
     EXPECT_EQ(config->chatPort, 22221);
     EXPECT_EQ(config->roomPorts, std::vector<int>{0});
+    EXPECT_EQ(config->headCountPort, 12381);
     EXPECT_EQ(config->roomCapacity, 1000);
     EXPECT_EQ(config->offerVersion, "2.1");
     EXPECT_EQ(config->serverTime, "20270315093000");
@@ -97,6 +99,9 @@ TEST(CommandLine, RefusesMalformedArguments)
         {"--data", "/d", "--room-port", "22230,,22231"},
         {"--data", "/d", "--room-port", "22230;22231"},
         {"--data", "/d", "--room-port", "70000"},
+        {"--data", "/d", "--headcount-port", "65536"},
+        {"--data", "/d", "--headcount-port", "0,0"},
+        {"--data", "/d", "--headcount-port"},
         {"--data", "/d", "--room-capacity", "0"},
         {"--data", "/d", "--room-capacity", "-5"},
         {"--data", "/d", "--room-capacity", "many"},

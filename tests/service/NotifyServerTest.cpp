@@ -359,13 +359,17 @@ TEST_F(NotifyServerTest, TheChatServerRunsAloneOnTheSameStoreAndSaysCloseWhenSto
     const std::string key = KeyOf("demo", "demo1234");
     ChildProcess alone;
     ASSERT_TRUE(alone.Start(OBK_SERVICE_EXECUTABLE,
-                            {"--chat-only", "--data", DataDir(), "--chat-port", "0", "--room-port", "0"}));
+                            {"--chat-only", "--data", DataDir(), "--chat-port", "0", "--room-port", "0",
+                             "--headcount-port", "0"}));
     const std::optional<std::string> chatLine = alone.ReadLine(60s);
     ASSERT_TRUE(chatLine);
     ASSERT_EQ(chatLine->rfind("chat 127.0.0.1:", 0), 0U) << *chatLine;
     const std::optional<std::string> roomLine = alone.ReadLine(60s);
     ASSERT_TRUE(roomLine);
     EXPECT_EQ(roomLine->rfind("room 127.0.0.1:", 0), 0U) << *roomLine;
+    const std::optional<std::string> headCountLine = alone.ReadLine(60s);
+    ASSERT_TRUE(headCountLine);
+    EXPECT_EQ(headCountLine->rfind("headcount 127.0.0.1:", 0), 0U) << *headCountLine;
     EXPECT_EQ(alone.ReadLine(60s), std::optional<std::string>("ready"));
     const int port = std::stoi(chatLine->substr(15));
     ASSERT_NE(port, m_service.ChatPort());

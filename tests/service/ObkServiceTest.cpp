@@ -247,10 +247,11 @@ std::map<std::string, std::string> DescriptorValues(const std::vector<std::strin
     return values;
 }
 
-void CheckDescriptor(const std::map<std::string, std::string>& values, int httpPort, int httpsPort, int chatPort)
+void CheckDescriptor(const std::map<std::string, std::string>& values, const obk::ObkService& service)
 {
-    const std::string http = "http://127.0.0.1:" + std::to_string(httpPort) + "/";
-    const std::string https = "https://127.0.0.1:" + std::to_string(httpsPort) + "/";
+    const std::string http = "http://127.0.0.1:" + std::to_string(service.HttpPort()) + "/";
+    const std::string https = "https://127.0.0.1:" + std::to_string(service.HttpsPort()) + "/";
+    const std::string headCounts = "http://127.0.0.1:" + std::to_string(service.HeadCountPort()) + "/";
     std::set<std::string> expectedKeys;
     for (const ExpectedKey& expected : kDescriptorKeys) {
         expectedKeys.insert(expected.key);
@@ -270,7 +271,8 @@ void CheckDescriptor(const std::map<std::string, std::string>& values, int httpP
             EXPECT_EQ(value.rfind(https, 0), 0U);
             break;
         case Kind::HeadCount:
-            EXPECT_EQ(value.rfind("http://127.0.0.1:12380/", 0), 0U);
+            EXPECT_EQ(value.rfind(headCounts, 0), 0U);
+            EXPECT_GT(value.size(), headCounts.size());
             break;
         case Kind::Exactly:
             EXPECT_EQ(value, expected.value);
@@ -284,7 +286,7 @@ void CheckDescriptor(const std::map<std::string, std::string>& values, int httpP
             EXPECT_GT(value, std::string(expected.value));
             break;
         case Kind::Chat:
-            EXPECT_EQ(value, "127.0.0.1:" + std::to_string(chatPort));
+            EXPECT_EQ(value, "127.0.0.1:" + std::to_string(service.ChatPort()));
             break;
         }
     }
@@ -302,7 +304,8 @@ TEST_F(ObkServiceTest, DescriptorOverHttpAndVerifiedHttpsNamesEveryKeyAndPointsB
     ASSERT_FALSE(plainLines.empty());
     EXPECT_EQ(plainLines, secureLines);
     EXPECT_GT(m_service.ChatPort(), 0);
-    CheckDescriptor(DescriptorValues(plainLines), m_service.HttpPort(), m_service.HttpsPort(), m_service.ChatPort());
+    EXPECT_GT(m_service.HeadCountPort(), 0);
+    CheckDescriptor(DescriptorValues(plainLines), m_service);
     EXPECT_EQ(m_service.DescriptorAddress(),
               "https://127.0.0.1:" + std::to_string(m_service.HttpsPort()) + "/tonlet/descriptor.txt");
     EXPECT_EQ(m_service.HttpDescriptorAddress(), HttpBase() + "/tonlet/descriptor.txt");
@@ -597,6 +600,13 @@ TEST(ObkServiceStart, RefusesAPortAnotherServiceHolds)
              c.chatPort = held.ChatPort();
              c.chatOnly = true;
          }},
+        {"head-count list",
+         [](obk::ServiceConfig& c, const obk::ObkService& held) { c.headCountPort = held.HeadCountPort(); }},
+        {"head-count list beside the chat alone",
+         [](obk::ServiceConfig& c, const obk::ObkService& held) {
+             c.headCountPort = held.HeadCountPort();
+             c.chatOnly = true;
+         }},
     };
     for (const Case& taken : cases) {
         TempDir dir;
@@ -608,6 +618,8 @@ TEST(ObkServiceStart, RefusesAPortAnotherServiceHolds)
         EXPECT_FALSE(second.Start(config)) << taken.name;
         EXPECT_NE(second.Error().find("listen"), std::string::npos) << taken.name << ": " << second.Error();
         EXPECT_EQ(second.ChatPort(), 0) << taken.name;
+        EXPECT_EQ(second.HeadCountPort(), -1) << taken.name;
+        EXPECT_TRUE(second.RoomPorts().empty()) << taken.name;
         const httplib::Result stillServing = PlainGet(first.HttpPort(), "/tonlet/servertime");
         ASSERT_TRUE(stillServing) << taken.name;
         EXPECT_EQ(stillServing->status, 200) << taken.name;

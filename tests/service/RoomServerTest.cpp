@@ -283,10 +283,17 @@ TEST_F(RoomServerTest, MembersAreToldWhoEntersAndLeavesWithTheHeadCount)
     // The newcomer is not told of itself.
     EXPECT_TRUE(blocked->Settle().empty());
 
+    // The count other threads read is the one the members were told.
+    EXPECT_EQ(m_server.HeadCount(kRoom), 3);
+
     newbie.reset();
     for (ChatTestClient* member : {demo.get(), blocked.get()}) {
         EXPECT_EQ(member->ReadPacket(), NoticeOf(0, "newbie", NameOf("newbie"), 2));
     }
+    EXPECT_EQ(m_server.HeadCount(kRoom), 2);
+    EXPECT_EQ(m_server.HeadCount("mtroom1"), 2);
+    EXPECT_EQ(m_server.HeadCount(kOtherRoom), 0);
+    EXPECT_EQ(m_server.HeadCount("MTNOSUCH"), 0);
 }
 
 TEST_F(RoomServerTest, ALineGoesToEveryMemberTheSenderIncludedWithTheServersNameFlagAndSeat)
@@ -541,8 +548,10 @@ TEST_F(RoomServerTest, StoppingSaysCloseToEveryConnectionThenEndsIt)
     EXPECT_EQ(HandWire::TypeOf(demo->ReadPacket()), kMemberNotify);
     EXPECT_EQ(HandWire::TypeOf(demo->ReadPacket()), kMemberNotify);
     EXPECT_EQ(HandWire::TypeOf(newbie->ReadPacket()), kMemberNotify);
+    EXPECT_EQ(m_server.HeadCount(kRoom), 3);
     m_server.Stop();
     EXPECT_EQ(m_server.Port(), 0);
+    EXPECT_EQ(m_server.HeadCount(kRoom), 0);
     // Members leaving at the shutdown are not announced to one another.
     for (ChatTestClient* client : {demo.get(), newbie.get(), blocked.get(), &waiting}) {
         EXPECT_EQ(client->ReadPacket(), HandWire::Framed(kClose, HandWire().Int(0).Tail().bytes));
@@ -666,17 +675,23 @@ TEST(RoomServersOfTheService, TheChatServersRunAloneWithTheirRoomsAndSayCloseWhe
         key = obk::SessionKeys(store, obk::ServerClock("")).Issue("demo").value_or("");
     }
     ChildProcess alone;
-    ASSERT_TRUE(alone.Start(OBK_SERVICE_EXECUTABLE,
-                            {"--chat-only", "--data", data, "--chat-port", "0", "--room-port", "0,0"}));
+    ASSERT_TRUE(alone.Start(OBK_SERVICE_EXECUTABLE, {"--chat-only", "--data", data, "--chat-port", "0",
+                                                     "--room-port", "0,0", "--headcount-port", "0"}));
     std::vector<int> roomPorts;
-    for (int i = 0; i < 4; ++i) {
-        const std::optional<std::string> line = alone.ReadLine(60s);
+    int headCountPort = 0;
+    std::optional<std::string> line;
+    for (int i = 0; i < 6 && line != "ready"; ++i) {
+        line = alone.ReadLine(60s);
         ASSERT_TRUE(line);
         if (line->rfind("room 127.0.0.1:", 0) == 0) {
             roomPorts.push_back(std::stoi(line->substr(15)));
+        } else if (line->rfind("headcount 127.0.0.1:", 0) == 0) {
+            headCountPort = std::stoi(line->substr(20));
         }
     }
+    ASSERT_EQ(line, "ready");
     ASSERT_EQ(roomPorts.size(), 2U);
+    ASSERT_GT(headCountPort, 0);
 
     ChatTestClient client(roomPorts[0]);
     MtRoomLoginReq request;
@@ -686,6 +701,12 @@ TEST(RoomServersOfTheService, TheChatServersRunAloneWithTheirRoomsAndSayCloseWhe
     MtRoomLoginAck answer;
     ASSERT_TRUE(client.Send(request) && client.Read(answer));
     EXPECT_EQ(answer.result, 0);
+    // The head-count list runs beside them.
+    httplib::Client headCounts("127.0.0.1", headCountPort);
+    const httplib::Result list = headCounts.Get("/tonlet/mancount.txt");
+    const std::vector<std::string> lines = DescriptorClient::Lines(list).value_or(std::vector<std::string>());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind(request.roomKey + ";1;", 0), 0U) << lines[0];
 
     ASSERT_TRUE(alone.Signal(SIGTERM));
     EXPECT_EQ(HandWire::TypeOf(client.ReadPacket()), kClose);

@@ -42,10 +42,10 @@ TEST(ServiceExecutable, PrintsItsAddressesServesThemAndStopsCleanlyOnSigterm)
     const std::string data = dir.Path() + "/data";
     ChildProcess service;
     ASSERT_TRUE(service.Start(OBK_SERVICE_EXECUTABLE, {"--http-port", "0", "--https-port", "0", "--chat-port", "0",
-                                                       "--room-port", "0", "--data", data}));
+                                                       "--room-port", "0", "--headcount-port", "0", "--data", data}));
 
     std::vector<std::string> lines;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const std::optional<std::string> line = service.ReadLine(kStartLimit);
         ASSERT_TRUE(line) << "after " << i << " lines";
         lines.push_back(*line);
@@ -66,7 +66,10 @@ TEST(ServiceExecutable, PrintsItsAddressesServesThemAndStopsCleanlyOnSigterm)
     const std::optional<int> roomPort = PortIn(lines[4], "room 127.0.0.1:", "");
     ASSERT_TRUE(roomPort) << lines[4];
     EXPECT_GT(*roomPort, 0);
-    EXPECT_EQ(lines[5], "ready");
+    const std::optional<int> headCountPort = PortIn(lines[5], "headcount 127.0.0.1:", "");
+    ASSERT_TRUE(headCountPort) << lines[5];
+    EXPECT_GT(*headCountPort, 0);
+    EXPECT_EQ(lines[6], "ready");
 
     httplib::SSLClient secureClient("127.0.0.1", *securePort);
     secureClient.set_ca_cert_path(caPath.c_str());
@@ -85,12 +88,22 @@ TEST(ServiceExecutable, PrintsItsAddressesServesThemAndStopsCleanlyOnSigterm)
     ASSERT_TRUE(plainFetched) << httplib::to_string(plainFetched.error());
     EXPECT_EQ(plainFetched->body, fetched->body);
 
+    httplib::Client headCountClient("127.0.0.1", *headCountPort);
+    headCountClient.set_connection_timeout(10);
+    headCountClient.set_read_timeout(30);
+    const httplib::Result headCounts = headCountClient.Get("/tonlet/mancount.txt");
+    ASSERT_TRUE(headCounts) << httplib::to_string(headCounts.error());
+    EXPECT_EQ(headCounts->status, 200);
+    EXPECT_NE(fetched->body.find("tonlet.mtalk.mancounturl=http://127.0.0.1:" + std::to_string(*headCountPort) +
+                                 "/tonlet/mancount.txt\r\n"),
+              std::string::npos);
+
     ASSERT_TRUE(service.Signal(SIGTERM));
     const std::optional<int> status = service.Wait(kStopLimit);
     ASSERT_TRUE(status) << "still running after SIGTERM";
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_EQ(service.ReadToEnd(kStopLimit), std::optional<std::string>("")) << "more than five lines on stdout";
+    EXPECT_EQ(service.ReadToEnd(kStopLimit), std::optional<std::string>("")) << "more than seven lines on stdout";
 }
 
 TEST(ServiceExecutable, RefusesANonLoopbackHostWithoutListening)
