@@ -58,6 +58,8 @@ public:
     virtual bool IsUiThread() const = 0;
     // The part of the screen not taken by panels.
     virtual Rect WorkArea() const = 0;
+    // The whole of the primary screen; empty when no screen can be read.
+    virtual Rect ScreenBounds() const = 0;
     // The pointer on the screen.
     virtual Point CursorPosition() const = 0;
 

@@ -25,7 +25,8 @@ struct WindowOptions {
     Rect bounds;
     bool decorated = false;  // skinned windows draw their own frame
     bool showInTaskbar = true;
-    // Left alone by the window manager and never focused: tooltips.
+    // Left alone by the window manager and never focused, though the pointer reaches it: tooltips, the
+    // notification balloon.
     bool popup = false;
     // Lies inside its parent's client area at `bounds` (in the parent's client coordinates) and moves with it:
     // the panels that skinned windows hold. Title, task bar, keeping above and minimising mean nothing to it.

@@ -17,6 +17,15 @@ namespace {
 // How long SaveWindowPng waits for the repaint it asked for.
 constexpr gint64 kPaintWaitUs = 5 * G_USEC_PER_SEC;
 
+GdkMonitor* PrimaryMonitor()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    return monitor;
+}
+
 }  // namespace
 
 std::unique_ptr<GtkMessageLoop> GtkMessageLoop::Create()
@@ -101,14 +110,21 @@ bool GtkMessageLoop::IsUiThread() const
 
 Rect GtkMessageLoop::WorkArea() const
 {
-    GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
-        monitor = gdk_display_get_monitor(display, 0);
+    GdkMonitor* monitor = PrimaryMonitor();
     if (monitor == nullptr)
         return {};
     GdkRectangle area{};
     gdk_monitor_get_workarea(monitor, &area);
+    return {area.x, area.y, area.width, area.height};
+}
+
+Rect GtkMessageLoop::ScreenBounds() const
+{
+    GdkMonitor* monitor = PrimaryMonitor();
+    if (monitor == nullptr)
+        return {};
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(monitor, &area);
     return {area.x, area.y, area.width, area.height};
 }
 

@@ -45,6 +45,7 @@ public:
     void SetTerminationHandler(std::function<void()> handler) override;
     bool IsUiThread() const override;
     Rect WorkArea() const override;
+    Rect ScreenBounds() const override;
     Point CursorPosition() const override;
     std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     bool TrackPopupMenu(WindowHandle owner, const Menu& menu) override;

@@ -54,6 +54,7 @@ public:
     void SetTerminationHandler(std::function<void()> handler) override;
     bool IsUiThread() const override;
     Rect WorkArea() const override { return m_workArea; }
+    Rect ScreenBounds() const override { return m_screen; }
     Point CursorPosition() const override { return m_cursor; }
     std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     bool TrackPopupMenu(WindowHandle owner, const Menu& menu) override;
@@ -71,6 +72,7 @@ public:
     // Asks the termination handler, as a signal would.
     void Terminate();
     void SetWorkArea(const Rect& area) { m_workArea = area; }
+    void SetScreenBounds(const Rect& screen) { m_screen = screen; }
     void SetCursorPosition(Point cursor) { m_cursor = cursor; }
     // Whether the tray icons made from now on are shown by a notification area.
     void SetTrayEmbedded(bool embedded) { m_trayEmbedded = embedded; }
@@ -172,6 +174,7 @@ private:
     MessageBoxAnswer m_messageBoxAnswer;
     ModalIdleHook m_modalIdleHook;
     std::function<void()> m_terminationHandler;
+    Rect m_screen{0, 0, 1280, 1024};
     Rect m_workArea{0, 0, 1280, 1024 - 40};
     Point m_cursor;
     bool m_trayEmbedded = true;

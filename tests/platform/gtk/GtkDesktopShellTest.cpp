@@ -15,6 +15,11 @@
 #include "platform/gtk/GtkTopWindow.h"
 #include "tests/platform/gtk/GtkPump.h"
 
+// Xlib last: its macros and its Window type would collide with what comes before.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
 namespace {
 
 using namespace platform;
@@ -89,7 +94,7 @@ protected:
 
     std::unique_ptr<GtkMessageLoop> loop;
     Recorder handler;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<platform::Window> window;
 };
 
 TEST_F(GtkDesktopShellTest, TrayIconIsShownUntilRemovedAndNeedsATrayToBeEmbedded)
@@ -178,6 +183,64 @@ TEST_F(GtkDesktopShellTest, MinimizedWindowStaysMinimizedUntilRaisedAndKeepsACop
     EXPECT_TRUE(window->IsMinimized());
     window->Raise();
     EXPECT_FALSE(window->IsMinimized());
+}
+
+TEST_F(GtkDesktopShellTest, ScreenBoundsAreThoseOfTheScreenAndHoldTheWorkArea)
+{
+    gint x = 0;
+    gint y = 0;
+    gint width = 0;
+    gint height = 0;
+    gdk_window_get_geometry(gdk_get_default_root_window(), &x, &y, &width, &height);
+    const Rect screen = loop->ScreenBounds();
+    EXPECT_EQ(screen, (Rect{0, 0, width, height}));
+    const Rect work = loop->WorkArea();
+    EXPECT_GE(work.x, screen.x);
+    EXPECT_GE(work.y, screen.y);
+    EXPECT_LE(work.x + work.width, screen.x + screen.width);
+    EXPECT_LE(work.y + work.height, screen.y + screen.height);
+}
+
+// The notification balloon is such a window: a click on it must reach it, and must leave the focus where it was.
+TEST_F(GtkDesktopShellTest, APopUpWindowTakesThePointerWithoutTakingTheFocus)
+{
+    window->Show(true);
+    Recorder popupHandler;
+    WindowOptions options;
+    options.popup = true;
+    options.showInTaskbar = false;
+    options.bounds = {300, 300, 120, 80};
+    const std::unique_ptr<platform::Window> popup = loop->CreateWindow(options, popupHandler);
+    popup->Show(true);
+    GdkWindow* focused = gtk_widget_get_window(GTK_WIDGET(dynamic_cast<GtkTopWindow&>(*window).Native()));
+    GdkWindow* popupSurface = gtk_widget_get_window(GTK_WIDGET(dynamic_cast<GtkTopWindow&>(*popup).Native()));
+    ASSERT_TRUE(PumpUntil([&] { return gdk_window_is_viewable(focused) && gdk_window_is_viewable(popupSurface); }));
+
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    const ::Window focusedId = gdk_x11_window_get_xid(focused);
+    XSetInputFocus(display, focusedId, RevertToParent, CurrentTime);
+    XSync(display, False);
+    gint originX = 0;
+    gint originY = 0;
+    gdk_window_get_origin(popupSurface, &originX, &originY);
+    XTestFakeMotionEvent(display, -1, originX + 30, originY + 20, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    const auto pressed = [&] {
+        for (const Message& m : popupHandler.messages) {
+            if (m.msg == kMsgLButtonDown && m.lParam == MakePoint(30, 20))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil(pressed));
+
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    EXPECT_EQ(focus, focusedId);
+    EXPECT_FALSE(gtk_window_is_active(dynamic_cast<GtkTopWindow&>(*popup).Native()));
 }
 
 }  // namespace
