@@ -109,4 +109,9 @@ const util::Cp949Literal kBoardTooFast("코뿔소는 이렇게 빨리 읽지는 
 const util::Cp949Literal kBoardMarkup("코뿔소는 태그를 좋아하지 않습니다.");
 const util::Cp949Literal kBoardNoProgramme("방송이 선택되어 있지 않습니다.");
 
+const util::Cp949Literal kBalloonGiftArrived("%s개 키위가\n도착하였습니다.");
+const util::Cp949Literal kBalloonMemoArrived("새 쪽지가 %s개\n도착 하였습니다.");
+const util::Cp949Literal kBalloonRoomInvite("%s님이\n[%s]\n초원톡에 초대하였습니다.\n참여하시겠습니까?");
+const util::Cp949Literal kBalloonFriendAdded("%s님이\n[%s]\n에 친구로 추가하였습니다.\n수락하시겠습니까?");
+
 }  // namespace texts

@@ -129,4 +129,10 @@ extern const util::Cp949Literal kBoardTooFast;
 extern const util::Cp949Literal kBoardMarkup;
 extern const util::Cp949Literal kBoardNoProgramme;
 
+// The notification balloon's own notices; each "%s" takes a text the chat server sent.
+extern const util::Cp949Literal kBalloonGiftArrived;
+extern const util::Cp949Literal kBalloonMemoArrived;
+extern const util::Cp949Literal kBalloonRoomInvite;
+extern const util::Cp949Literal kBalloonFriendAdded;
+
 }  // namespace texts
