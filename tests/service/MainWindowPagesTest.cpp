@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -179,7 +180,7 @@ TEST_F(MainWindowPagesTest, BalloonsAndTimedAdsAreFiveFieldDailyEntriesOneDueSoo
         const char* firstDue;
     };
     const Case cases[] = {
-        {"balloonurl", "20270315093100"},
+        {"balloonurl", "20270315093045"},
         {"adurl", "20270315093200"},
     };
     for (const Case& list : cases) {
@@ -197,6 +198,28 @@ TEST_F(MainWindowPagesTest, BalloonsAndTimedAdsAreFiveFieldDailyEntriesOneDueSoo
         EXPECT_GE(*std::min_element(due.begin(), due.end()), std::string(kPinnedNow));
         EXPECT_EQ(*std::min_element(due.begin(), due.end()), list.firstDue);
     }
+}
+
+TEST_F(MainWindowPagesTest, BalloonsCarryEachKindOfLinkTheClientActsOnAndTheirTabIsOneOfTheMenu)
+{
+    std::set<std::string> menuLinks;
+    for (const std::string& line : TextLines(Address("tabmenuurl"))) {
+        const std::vector<std::string> fields = AnswerLines::Fields(line).value_or(std::vector<std::string>(3));
+        menuLinks.insert(fields.at(2));
+    }
+    std::set<std::string> kinds;
+    for (const std::vector<std::string>& entry : FieldLines(Address("balloonurl"), 5)) {
+        const std::string& link = entry[4];
+        for (const char* kind : {"http://", "app://newmsg/", "app://tab/", "app://channel/"}) {
+            if (link.rfind(kind, 0) == 0) {
+                kinds.insert(kind);
+            }
+        }
+        if (link.rfind("app://tab/", 0) == 0) {
+            EXPECT_EQ(menuLinks.count(link), 1U) << link;
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"http://", "app://newmsg/", "app://tab/", "app://channel/"}));
 }
 
 TEST_F(MainWindowPagesTest, KeywordScheduleAndLoginAndLogoutAdsAreSixFieldEntriesRunningNow)

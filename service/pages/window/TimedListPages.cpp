@@ -22,11 +22,12 @@ using namespace std::chrono_literals;
 // for tomorrow's occurrence, and keeps a running advertisement selectable whichever rule the client applies.
 constexpr std::chrono::days kCampaign {6};
 
-// A five-field entry, first due this long after now.
+// A five-field entry, first due this long after now. Its link is the tab's link when it names a tab.
 struct DailyEntry {
     std::chrono::seconds dueIn;
     const char* text;
     const char* link;
+    const TabMenuItems::Item& (*tab)() = nullptr;
 };
 
 // A six-field entry that started this long before now and runs this long after it.
@@ -46,8 +47,12 @@ struct DayPartEntry {
     const char* link;
 };
 
+// One of each kind of link the balloons act on, the first within a minute of a login: a page opened in the
+// browser, the memo tab, a tab of the side panel and the channels.
 constexpr DailyEntry kBalloons[] = {
-    {1min, "코뿔소 투데이가 새로 나왔습니다.\\n오늘의 선곡과 사연을\\n확인해 보세요!", "/page/today.html"},
+    {45s, "코뿔소 투데이가 새로 나왔습니다.\\n오늘의 선곡과 사연을\\n확인해 보세요!", "/page/today.html"},
+    {3min, "새 쪽지가 도착했습니다.\\n받은 쪽지함에서\\n확인해 보세요.", "app://newmsg/"},
+    {6min, "오늘의 선곡표가 올라왔습니다.\\n지금 들은 그 노래,\\n선곡표에서 찾아보세요.", nullptr, &TabMenuItems::Playlist},
     {25min, "펄스FM 보이는 라디오\\n지금 스튜디오를 공개합니다.", "app://channel/PulseFMtv"},
     {2h, "라크FM 별밤 공개방송\\n매일 밤 10시에 만나요!", "app://channel/LarkFM"},
 };
@@ -83,7 +88,8 @@ AnswerText DailyList(std::span<const DailyEntry> entries, const CivilStamp& now,
     for (const DailyEntry& entry : entries) {
         const CivilStamp first = now.Plus(entry.dueIn);
         list.Fields({first.Date(), first.Plus(kCampaign).Date(), first.Time(), entry.text,
-                     Link(entry.link, addresses)});
+                     entry.tab != nullptr ? TabMenuItems::TabLink(entry.tab(), addresses)
+                                          : Link(entry.link, addresses)});
     }
     return list;
 }
