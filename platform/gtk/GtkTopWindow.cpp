@@ -171,7 +171,8 @@ void GtkTopWindow::Raise()
     // gtk_window_present would also show a hidden window; raising must not.
     if (!IsVisible())
         return;
-    if (child_) {
+    // Presenting would also hand a pop-up window the focus, which it must never take.
+    if (child_ || gtk_window_get_window_type(Native()) == GTK_WINDOW_POPUP) {
         if (GdkWindow* own = gtk_widget_get_window(window_.Get()); own != nullptr)
             gdk_window_raise(own);
         return;

@@ -47,7 +47,6 @@ bool CBalloonDlg::Open(const BalloonText::Lines& lines, const std::string& link)
     Place();
     SetTopMost(true);
     GetWindow()->Show(true);
-    GetWindow()->Raise();
     return true;
 }
 

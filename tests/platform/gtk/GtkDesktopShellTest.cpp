@@ -223,6 +223,9 @@ TEST_F(GtkDesktopShellTest, APopUpWindowTakesThePointerWithoutTakingTheFocus)
     gint originX = 0;
     gint originY = 0;
     gdk_window_get_origin(popupSurface, &originX, &originY);
+    // Raising it, as a window shown over the others is, keeps the focus where it is too.
+    popup->Raise();
+    loop->RunUntilIdle();
     XTestFakeMotionEvent(display, -1, originX + 30, originY + 20, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
