@@ -244,6 +244,55 @@ TEST_F(MainWindowPagesTest, KeywordScheduleAndLoginAndLogoutAdsAreSixFieldEntrie
     }));
 }
 
+// The advertisement windows' pages, as the lists and the descriptor name them: each a picture on a ground of its
+// own under the advertisements' stylesheet.
+TEST_F(MainWindowPagesTest, AdvertisementPagesShowAPictureOnAGroundOfTheirOwn)
+{
+    std::set<std::string> addresses{Address("testpopadurl")};
+    for (const auto& [key, count] : {std::pair<const char*, std::size_t>{"adurl", 5}, {"loginadurl", 6},
+                                     {"logoutadurl", 6}}) {
+        for (const std::vector<std::string>& entry : FieldLines(Address(key), count)) {
+            addresses.insert(entry.back());
+        }
+    }
+    std::set<std::string> grounds;
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        const std::string page = Page(address);
+        EXPECT_NE(TitleOf(page).find("OBK"), std::string::npos) << TitleOf(page);
+        EXPECT_NE(page.find("<link rel=\"stylesheet\" href=\"/ad/ad.css\">"), std::string::npos);
+        EXPECT_NE(page.find("<svg "), std::string::npos);
+        const std::string ground = "<div class=\"ad ";
+        const std::size_t at = page.find(ground);
+        ASSERT_NE(at, std::string::npos);
+        grounds.insert(page.substr(at + ground.size(), page.find('"', at + ground.size()) - at - ground.size()));
+    }
+    EXPECT_EQ(addresses.size(), 4U);
+    EXPECT_EQ(grounds.size(), addresses.size());
+
+    const httplib::Result stylesheet = Get(m_base + "/ad/ad.css");
+    ASSERT_TRUE(stylesheet);
+    EXPECT_EQ(stylesheet->status, 200);
+    EXPECT_EQ(stylesheet->get_header_value("Content-Type"), "text/css; charset=utf-8");
+    for (const std::string& ground : grounds) {
+        EXPECT_NE(stylesheet->body.find("." + ground + "{background:"), std::string::npos) << ground;
+    }
+}
+
+// A page for tests of a window that waits on its page: its head comes at once, the rest only minutes later.
+TEST_F(MainWindowPagesTest, StalledAdPageSendsItsHeadAndHoldsItsEnd)
+{
+    httplib::Client client("127.0.0.1", m_service.HttpPort());
+    std::string received;
+    const httplib::Result answer = client.Get("/ad/stalled.html", [&received](const char* data, std::size_t length) {
+        received.append(data, length);
+        return received.find("</title>") == std::string::npos;
+    });
+    EXPECT_FALSE(answer) << "the receiver stopped it once the head was there";
+    EXPECT_NE(TitleOf(received).find("OBK"), std::string::npos) << received;
+    EXPECT_EQ(received.find("</html>"), std::string::npos) << received;
+}
+
 TEST_F(MainWindowPagesTest, TabMenuScheduleOpensATabOfTheMenuNow)
 {
     std::map<std::string, std::string> tabLinks;

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "service/pages/window/AdPages.h"
 #include "service/server/HtmlPage.h"
 #include "service/server/RouteTable.h"
 
@@ -98,23 +99,6 @@ constexpr Page kPages[] = {
      "<li>별밤 공개방송 다시보기</li>\n"
      "<li>보이는 라디오 저녁 스튜디오</li>\n"
      "</ul>"},
-    {"/page/testad.html", "OBK 코뿔소 돌발광고 테스트",
-     "<h1>돌발광고 테스트</h1>\n"
-     "<p>돌발광고 창이 제대로 뜨는지 확인하는 시험 페이지입니다.</p>\n"
-     "<p class=\"note\">이 창은 50초 뒤에 저절로 닫힙니다.</p>"},
-    // The timed, login and logout advertisements' own pages, named by their lists.
-    {"/ad/pop.html", "OBK 코뿔소 광고 - 키위 두 배",
-     "<h1>봄맞이 키위 두 배</h1>\n"
-     "<p>3월 한 달 동안 친구에게 선물한 키위만큼 한 번 더 드립니다.</p>\n"
-     "<p><a href=\"/page/today.html\" target=\"_blank\">자세히 보기</a></p>"},
-    {"/ad/login.html", "OBK 코뿔소 광고 - 어서 오세요",
-     "<h1>어서 오세요</h1>\n"
-     "<p>오늘 밤 10시 라크FM 별밤 공개방송에 초대합니다.</p>\n"
-     "<p><a href=\"/channel/larkfm.html\" target=\"_blank\">라크FM 101.3</a></p>"},
-    {"/ad/logout.html", "OBK 코뿔소 광고 - 또 만나요",
-     "<h1>또 만나요</h1>\n"
-     "<p>내일 아침 7시 라크 모닝에서 다시 만나요.</p>\n"
-     "<p><a href=\"/page/schedule.html\" target=\"_blank\">편성표 보기</a></p>"},
 };
 
 }  // namespace
@@ -127,6 +111,7 @@ void StaticPages::AddRoutes(RouteTable& routes) const
             HtmlPage::Send(response, document);
         });
     }
+    AdPages().AddRoutes(routes);
 }
 
 }  // namespace obk
